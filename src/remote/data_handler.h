@@ -1,0 +1,57 @@
+// What happens to the bytes WinLIRC sends: each complete event line becomes
+// a host command (hidden, as the host's module) or shows its button name
+// (while the settings window is shown, so the user can assign it).
+#pragma once
+
+#include "host/host_channel.h"
+#include "remote/functions.h"
+#include "remote/line_framer.h"
+#include "remote/number_format.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tastwerk {
+
+// The settings window as the handler sees it.
+class ReceivedKeyView {
+ public:
+  virtual ~ReceivedKeyView() = default;
+  virtual bool IsShown() const = 0;
+  virtual void ShowReceivedKey(const std::wstring& buttonName) = 0;
+};
+
+// Turns one line of bytes into text, in the code page in which button names
+// are also read from and written to the settings file, so that a saved name
+// compares equal when it arrives again.
+using LineDecoder = std::function<std::wstring(std::string_view)>;
+
+class DataHandler {
+ public:
+  DataHandler(const KeyMap& keyMap, NumberFormat numbers, LineDecoder decode, ReceivedKeyView& view,
+              HostChannel& host);
+
+  // Handles bytes as they came from the socket. Every line they complete is
+  // acted on in order before anything is delivered: delivery pumps messages,
+  // and bytes arriving meanwhile must queue behind these, not ahead.
+  void OnDataArrival(std::string_view bytes);
+
+  // A new connection: a partial line of the old one can never be completed.
+  void OnNewConnection() { framer_.Reset(); }
+
+  std::size_t PendingBytes() const { return framer_.PendingBytes(); }
+
+ private:
+  void HandleLine(std::string_view line);
+
+  const KeyMap& keyMap_;
+  const NumberFormat numbers_;
+  const LineDecoder decode_;
+  ReceivedKeyView& view_;
+  HostChannel& host_;
+  LineFramer framer_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace tastwerk

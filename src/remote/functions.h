@@ -1,0 +1,65 @@
+// The 14 functions a remote button can be given. This table is the one place
+// that ties together, for each function, its key in the settings file, the
+// label shown beside its button, the command the host understands, whether a
+// held button keeps sending it, and when it is compared with a received name.
+// Everything else (key map, settings window, saving) reads it from here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tastwerk {
+
+// Volume and list scrolling follow a held button; the other functions would do
+// harm if repeated (quit, play, stop), so they act on the first event only.
+enum class RepeatRule { kFirstEventOnly, kEveryEvent };
+
+struct RemoteFunction {
+  std::wstring_view iniKey;   // key in section "Tasten" of Fernbedienung.ini
+  std::wstring_view label;    // caption of the label beside its button
+  std::wstring_view command;  // text handed to the host
+  RepeatRule repeat;
+  int matchOrder;  // 1 is compared first with a received button name
+};
+
+inline constexpr std::size_t kFunctionCount = 14;
+
+// Umlauts are written as \u00e4 so that the table means the same to every
+// compiler, whatever source character set it assumes.
+inline constexpr std::array<RemoteFunction, kFunctionCount> kFunctions{{
+    {L"Beenden", L"Beenden", L"CtrlBeenden", RepeatRule::kFirstEventOnly, 6},
+    {L"AlleSpielen", L"Alle abspielen", L"CtrlAlleSpielen", RepeatRule::kFirstEventOnly, 7},
+    {L"Gew\u00e4hlteSpielen", L"Gew\u00e4hlte abspielen", L"CtrlGew\u00e4hlteSpielen",
+     RepeatRule::kFirstEventOnly, 4},
+    {L"Korrektur", L"Korrektur", L"CtrlKorrektur", RepeatRule::kFirstEventOnly, 8},
+    {L"Stop", L"Stop", L"CtrlStop", RepeatRule::kFirstEventOnly, 5},
+    {L"Speichern", L"Speichern", L"CtrlSpeichern", RepeatRule::kFirstEventOnly, 3},
+    {L"VerzeichnislisteHoch", L"Verzeichnisliste hoch", L"CtrlVerzeichnislisteHoch",
+     RepeatRule::kEveryEvent, 9},
+    {L"VerzeichnislisteRunter", L"Verzeichnisliste runter", L"CtrlVerzeichnislisteRunter",
+     RepeatRule::kEveryEvent, 10},
+    {L"SonglisteHoch", L"Songliste hoch", L"CtrlSonglisteHoch", RepeatRule::kEveryEvent, 11},
+    {L"SonglisteRunter", L"Songliste runter", L"CtrlSonglisteRunter", RepeatRule::kEveryEvent, 12},
+    {L"N\u00e4chsterTitel", L"N\u00e4chster Titel", L"CtrlN\u00e4chsterTitel",
+     RepeatRule::kFirstEventOnly, 13},
+    {L"VorherigerTitel", L"Vorheriger Titel", L"CtrlVorherigerTitel", RepeatRule::kFirstEventOnly, 14},
+    {L"Lauter", L"Lauter", L"CtrlLauter", RepeatRule::kEveryEvent, 1},
+    {L"Leiser", L"Leiser", L"CtrlLeiser", RepeatRule::kEveryEvent, 2},
+}};
+
+// Indexes into kFunctions, in the order in which a received name is compared.
+inline constexpr std::array<std::size_t, kFunctionCount> kMatchOrder = [] {
+  std::array<std::size_t, kFunctionCount> order{};
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    order[static_cast<std::size_t>(kFunctions[i].matchOrder - 1)] = i;
+  }
+  return order;
+}();
+
+// The remote button name assigned to each function, by the index of
+// kFunctions; an empty name leaves the function unassigned.
+using KeyMap = std::array<std::wstring, kFunctionCount>;
+
+}  // namespace tastwerk

@@ -1,0 +1,22 @@
+// Which host command a remote button event asks for.
+#pragma once
+
+#include "remote/functions.h"
+#include "remote/number_format.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tastwerk {
+
+inline constexpr std::wstring_view kNumberCommandPrefix = L"CtrlNumberClick|";
+
+// The command for one event, or an empty text when the event sends nothing.
+// A digit button pressed (not held) enters that digit; any other name is
+// looked up in the key map in match order, and the first function holding
+// the name decides, under its repeat rule.
+std::wstring GetHostCommand(std::wstring_view buttonName, std::uint64_t repeatCount,
+                            const KeyMap& keyMap, const NumberFormat& numbers);
+
+}  // namespace tastwerk

@@ -1,0 +1,62 @@
+#include "remote/winlirc_socket_win.h"
+
+namespace tastwerk {
+
+bool WinLircSocket::Connect(std::uint16_t port) {
+  socket_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!socket_) return false;
+  // WSAAsyncSelect makes the socket non-blocking; connect then returns at
+  // once with WSAEWOULDBLOCK and reports the outcome as FD_CONNECT.
+  if (::WSAAsyncSelect(socket_.get(), window_, message_, FD_CONNECT | FD_READ | FD_CLOSE) != 0) {
+    socket_.reset();
+    return false;
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = ::htons(port);
+  address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+  if (::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+      ::WSAGetLastError() != WSAEWOULDBLOCK) {
+    socket_.reset();
+    return false;
+  }
+  return true;
+}
+
+WinLircSocket::Event WinLircSocket::OnSocketMessage(WPARAM wParam, LPARAM lParam, std::string& received) {
+  // A notification can still be queued for a socket we have closed since.
+  if (!socket_ || static_cast<SOCKET>(wParam) != socket_.get()) return Event::kNone;
+  const int error = WSAGETSELECTERROR(lParam);
+  switch (WSAGETSELECTEVENT(lParam)) {
+    case FD_CONNECT:
+      if (error != 0) {
+        socket_.reset();
+        return Event::kConnectFailed;
+      }
+      return Event::kConnected;
+    case FD_READ:
+      ReadAvailable(received);
+      return Event::kData;
+    case FD_CLOSE:
+      ReadAvailable(received);
+      socket_.reset();
+      return Event::kClosed;
+    default:
+      return Event::kNone;
+  }
+}
+
+void WinLircSocket::ReadAvailable(std::string& received) {
+  // A bounded helping per notification: under a flood the peer could keep
+  // the loop going forever and starve every other message. Winsock posts
+  // FD_READ again while data is left, so nothing is lost by stopping.
+  constexpr int kMaxReadsPerMessage = 16;
+  char buffer[4096];
+  for (int reads = 0; reads < kMaxReadsPerMessage; ++reads) {
+    const int count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
+    if (count <= 0) return;  // WSAEWOULDBLOCK: all read; 0: peer closed
+    received.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+}  // namespace tastwerk

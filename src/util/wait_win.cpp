@@ -1,0 +1,80 @@
+#include "util/wait_win.h"
+
+#include "util/ansi_win.h"
+#include "util/message_pump_win.h"
+#include "util/unique_handle_win.h"
+#include "util/windows_win.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace tastwerk {
+namespace {
+
+// QS_ALLINPUT as it was before raw input existed: every kind of message that
+// can wake us, raw input excepted.
+constexpr DWORD kWakeMask = 0xFF;
+
+std::int64_t NowMicroseconds() {
+  LARGE_INTEGER frequency, counter;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&counter);
+  return counter.QuadPart / frequency.QuadPart * 1'000'000 +
+         counter.QuadPart % frequency.QuadPart * 1'000'000 / frequency.QuadPart;
+}
+
+// The path when the timer cannot be used: sleep on the message queue with a
+// timeout until the time is up. Slower to wake than a timer but it never
+// spins and never hangs.
+void WaitByClock(std::int64_t deadline) {
+  do {
+    const std::int64_t remaining = std::max<std::int64_t>(deadline - NowMicroseconds(), 0);
+    const DWORD timeoutMs = static_cast<DWORD>((remaining + 999) / 1000);
+    if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, kWakeMask) == WAIT_FAILED) {
+      ::Sleep(std::min<DWORD>(timeoutMs, 10));
+    }
+    PumpWaitingMessages();
+  } while (NowMicroseconds() < deadline);
+}
+
+}  // namespace
+
+std::wstring WaitTimerName() {
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  std::wstring name(path.begin(), path.end());
+  name = name.substr(name.find_last_of(L"\\/") + 1);  // npos + 1 == 0: no folder
+  const std::size_t dot = name.find_last_of(L'.');
+  if (dot != std::wstring::npos) name.resize(dot);
+  return name + L"Timer";
+}
+
+void Wait(int ms) {
+  ms = std::max(ms, 0);
+  const std::int64_t deadline = NowMicroseconds() + std::int64_t{ms} * 1000;
+
+  static const std::string timerName = ToAnsi(WaitTimerName());
+  UniqueHandle timer{::CreateWaitableTimerA(nullptr, TRUE, timerName.c_str())};
+  LARGE_INTEGER due;
+  due.QuadPart = -std::int64_t{ms} * 10'000;  // relative, in 100 ns units
+  if (timer && ::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) {
+    for (;;) {
+      HANDLE handle = timer.get();
+      const DWORD result = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, kWakeMask);
+      PumpWaitingMessages();
+      if (result == WAIT_OBJECT_0) return;
+      if (result == WAIT_FAILED) break;
+    }
+  }
+  WaitByClock(deadline);
+}
+
+}  // namespace tastwerk

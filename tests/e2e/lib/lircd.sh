@@ -1,0 +1,342 @@
+# shellcheck shell=bash
+#
+# Runs a private lircd as the peer of the end-to-end tests.  Source this file;
+# it changes no shell options and defines only lircd_* and _lircd_* names.
+#
+#   lircd_start WORKDIR            start lircd, return once it serves TCP
+#   lircd_press BUTTON [REPEAT] [CODE] [REMOTE]
+#                                  inject one event with "irsend SIMULATE"
+#   lircd_sighup                   make lircd send BEGIN/SIGHUP/END to clients
+#   lircd_stop                     end that lircd and remove its socket
+#   lircd_code BUTTON              print the code the demo remote gives BUTTON
+#   lircd_pid, lircd_socket        print the running instance's pid / socket
+#
+# lircd_start must run in the shell that later calls lircd_stop (not inside
+# $(...) or a pipeline), because it records the pid in shell variables.
+#
+# lircd is told about every file it may touch, so it never reads the
+# machine's /etc/lirc/lirc_options.conf or writes below /run/lirc:
+#   --options-file=/dev/null   no machine-wide defaults leak in (that file can
+#                              set a driver, listen, connect, effective-user...)
+#   --driver=file              a driver that needs no hardware; "default" on
+#   --device=/dev/null         /dev/null works too but logs ioctl errors on
+#                              every client connection.  The file driver only
+#                              opens the device to write outgoing IR into it;
+#                              without --device it creates ./testdata.sym.
+#   --listen=127.0.0.1:PORT    clients connect here; never 0.0.0.0
+#   --output, --pidfile, --logfile   all inside WORKDIR
+#   --loglevel=info            lircd_sighup waits for the log line that the
+#                              config was re-read
+#   --allow-simulate           irsend SIMULATE is refused without it
+#   --nodaemon                 keep the pid we started, no fork to background
+# It works the same run as root or as any user who owns WORKDIR.
+
+# Port clients connect to.  Override before lircd_start if needed.
+: "${LIRCD_PORT:=8765}"
+# Seconds lircd_start waits for a busy port to become free before failing.
+# The default 0 fails at once; a suite that shares the machine may raise it.
+: "${LIRCD_PORT_WAIT:=0}"
+# Seconds each function waits for lircd before giving up.
+: "${LIRCD_DEADLINE:=20}"
+
+_LIRCD_PID=""
+_LIRCD_DIR=""
+_LIRCD_SOCK=""
+_LIRCD_LOG=""
+_LIRCD_CONF="$(cd "$(dirname "${BASH_SOURCE[0]}")/../lircd" && pwd)/demo.lircd.conf"
+_LIRCD_REMOTE="demo"
+declare -gA _LIRCD_CODES=()
+
+_lircd_err() {
+    printf 'lircd.sh: %s\n' "$*" >&2
+}
+
+# Deadlines use whole seconds (EPOCHSECONDS, bash 5), which is plenty for
+# waits measured in tens of seconds and needs no external tools.
+_lircd_deadline() {
+    printf '%s' $(( EPOCHSECONDS + $1 ))
+}
+
+_lircd_before() {
+    (( EPOCHSECONDS < $1 ))
+}
+
+# Pause between polls.  Short, so a wait ends soon after its condition holds.
+_lircd_nap() {
+    sleep 0.05
+}
+
+# Prints the inode of the socket listening on 127.0.0.1:PORT (or on any
+# address with that port, which would also stop lircd from binding), or
+# nothing.  Reads /proc so it needs neither ss nor privileges.
+_lircd_listen_inode() {
+    local port_hex want_any=${1:-any}
+    port_hex=$(printf '%04X' "$LIRCD_PORT")
+    local f line
+    for f in /proc/net/tcp /proc/net/tcp6; do
+        [[ -r $f ]] || continue
+        while read -r -a line; do
+            # Fields: sl local rem st tx:rx tr:when retrnsmt uid timeout inode;
+            # state 0A is LISTEN.  The header line fails the state test.
+            [[ ${line[3]-} == 0A ]] || continue
+            local addr=${line[1]%:*} port=${line[1]##*:}
+            [[ $port == "$port_hex" ]] || continue
+            if [[ $want_any == any || $addr == 0100007F ]]; then
+                printf '%s\n' "${line[9]}"
+                return 0
+            fi
+        done <"$f"
+    done
+    return 0
+}
+
+# Succeeds if pid has the given socket inode open.
+_lircd_pid_owns_inode() {
+    local pid=$1 inode=$2 fd
+    for fd in /proc/"$pid"/fd/*; do
+        [[ $(readlink "$fd" 2>/dev/null) == "socket:[$inode]" ]] && return 0
+    done
+    return 1
+}
+
+# Succeeds while the pid we started is still a live lircd (not a zombie,
+# not a reused pid belonging to something else).
+_lircd_alive() {
+    local pid=$1 stat cmd
+    [[ -n $pid && -r /proc/$pid/stat ]] || return 1
+    read -r stat 2>/dev/null <"/proc/$pid/stat" || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]] || return 1
+    cmd=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || return 1
+    [[ $cmd == *lircd*"--output=$_LIRCD_SOCK"* ]]
+}
+
+# Number of times lircd has logged that it loaded the demo remote.
+_lircd_loads() {
+    local n
+    n=$(grep -c "Using remote: $_LIRCD_REMOTE\." "$_LIRCD_LOG" 2>/dev/null) || true
+    printf '%s' "${n:-0}"
+}
+
+lircd_pid() {
+    [[ -n $_LIRCD_PID ]] || { _lircd_err "lircd is not running"; return 1; }
+    printf '%s\n' "$_LIRCD_PID"
+}
+
+lircd_socket() {
+    [[ -n $_LIRCD_SOCK ]] || { _lircd_err "lircd is not running"; return 1; }
+    printf '%s\n' "$_LIRCD_SOCK"
+}
+
+lircd_start() {
+    if (( $# != 1 )); then
+        _lircd_err "usage: lircd_start WORKDIR"
+        return 2
+    fi
+    if [[ -n $_LIRCD_PID ]]; then
+        _lircd_err "lircd already started by this shell (pid $_LIRCD_PID)"
+        return 1
+    fi
+    local dir=$1
+    if ! command -v lircd >/dev/null 2>&1 && [[ ! -x /usr/sbin/lircd ]]; then
+        _lircd_err "lircd not found (Debian package: lirc)"
+        return 1
+    fi
+    command -v irsend >/dev/null 2>&1 || { _lircd_err "irsend not found (Debian package: lirc)"; return 1; }
+    [[ -r $_LIRCD_CONF ]] || { _lircd_err "remote definition missing: $_LIRCD_CONF"; return 1; }
+    mkdir -p -- "$dir" || return 1
+    dir=$(cd -- "$dir" && pwd) || return 1
+
+    # A listener already on the port would make lircd exit at once with
+    # "Address already in use"; say so plainly instead, after waiting if the
+    # caller allows it.
+    local start busy
+    start=$(_lircd_now)
+    while busy=$(_lircd_listen_inode any) && [[ -n $busy ]]; do
+        if ! _lircd_before "$start" "$LIRCD_PORT_WAIT"; then
+            _lircd_err "port $LIRCD_PORT is already in use by another program; not starting lircd"
+            return 1
+        fi
+        _lircd_nap
+    done
+
+    _LIRCD_DIR=$dir
+    _LIRCD_SOCK=$dir/lircd.socket
+    _LIRCD_LOG=$dir/lircd.log
+    rm -f -- "$_LIRCD_SOCK" "$dir/lircd.pid"
+    : >"$_LIRCD_LOG"
+
+    local lircd_bin
+    lircd_bin=$(command -v lircd 2>/dev/null || echo /usr/sbin/lircd)
+    "$lircd_bin" --nodaemon \
+        --options-file=/dev/null \
+        --driver=file --device=/dev/null \
+        --listen="127.0.0.1:$LIRCD_PORT" \
+        --output="$_LIRCD_SOCK" \
+        --pidfile="$dir/lircd.pid" \
+        --logfile="$_LIRCD_LOG" --loglevel=info \
+        --allow-simulate \
+        "$_LIRCD_CONF" \
+        </dev/null >"$dir/lircd.out" 2>&1 &
+    _LIRCD_PID=$!
+
+    # Ready means: our pid owns the listener on 127.0.0.1:PORT and answers a
+    # command on its socket.  The command matters: lircd installs its SIGHUP
+    # handler only after it listens, so a SIGHUP sent on the first sight of
+    # the port could kill it.  It serves commands only once set up.
+    start=$(_lircd_now)
+    local inode listing
+    while :; do
+        if ! _lircd_alive "$_LIRCD_PID"; then
+            _lircd_err "lircd exited during start-up:"
+            sed 's/^/  /' "$dir/lircd.out" >&2
+            grep -iE 'error|fatal' "$_LIRCD_LOG" | sed 's/^/  /' >&2
+            wait "$_LIRCD_PID" 2>/dev/null
+            _lircd_forget
+            return 1
+        fi
+        inode=$(_lircd_listen_inode local)
+        if [[ -n $inode ]] && _lircd_pid_owns_inode "$_LIRCD_PID" "$inode" &&
+            listing=$(irsend --device="$_LIRCD_SOCK" LIST "$_LIRCD_REMOTE" "" 2>&1); then
+            break
+        fi
+        if ! _lircd_before "$start" "$LIRCD_DEADLINE"; then
+            _lircd_err "lircd (pid $_LIRCD_PID) not ready on 127.0.0.1:$LIRCD_PORT after ${LIRCD_DEADLINE}s"
+            lircd_stop
+            return 1
+        fi
+        _lircd_nap
+    done
+
+    # Keep the codes lircd itself parsed, so presses carry the same code a
+    # real receiver would report for that button.
+    _LIRCD_CODES=()
+    local code name
+    while read -r code name; do
+        [[ -n $name ]] && _LIRCD_CODES[$name]=$code
+    done <<<"$listing"
+    return 0
+}
+
+# Prints the 16-digit code of BUTTON on the demo remote; fails if unknown.
+lircd_code() {
+    local button=${1-}
+    if [[ -z $button || -z ${_LIRCD_CODES[$button]+set} ]]; then
+        _lircd_err "no button '$button' on remote $_LIRCD_REMOTE"
+        return 1
+    fi
+    printf '%s\n' "${_LIRCD_CODES[$button]}"
+}
+
+# lircd_press BUTTON [REPEAT] [CODE] [REMOTE]
+# REPEAT is a count (decimal, or hex with 0x), default 0; it arrives as at
+# least two lowercase hex digits.  CODE is up to 16 hex digits, default the
+# button's code from the demo remote, or zeros for a name the remote lacks.
+# REMOTE defaults to demo; lircd does not check either name.
+# Returns once lircd has accepted the event, i.e. it has already been
+# written to every connected client.
+lircd_press() {
+    if (( $# < 1 || $# > 4 )); then
+        _lircd_err "usage: lircd_press BUTTON [REPEAT] [CODE] [REMOTE]"
+        return 2
+    fi
+    [[ -n $_LIRCD_PID ]] || { _lircd_err "lircd is not running"; return 1; }
+    local button=$1 repeat=${2:-0} code=${3-} remote=${4:-$_LIRCD_REMOTE}
+    if [[ -z $button || $button == *[[:space:]]* ]]; then
+        _lircd_err "button name must be one word: '$button'"
+        return 2
+    fi
+    if [[ $remote == *[[:space:]]* ]]; then
+        _lircd_err "remote name must be one word: '$remote'"
+        return 2
+    fi
+    local n
+    if [[ $repeat =~ ^[0-9]+$ ]]; then
+        n=$((10#$repeat))
+    elif [[ $repeat =~ ^0[xX][0-9a-fA-F]{1,8}$ ]]; then
+        n=$((repeat))
+    else
+        _lircd_err "repeat must be a count (decimal or 0x hex): '$repeat'"
+        return 2
+    fi
+    if [[ -z $code ]]; then
+        code=${_LIRCD_CODES[$button]:-0}
+    fi
+    code=${code#0[xX]}
+    if [[ ! $code =~ ^[0-9a-fA-F]{1,16}$ ]]; then
+        _lircd_err "code must be 1 to 16 hex digits: '$code'"
+        return 2
+    fi
+    local zeros=0000000000000000
+    code=${zeros:${#code}}${code,,}
+    local event
+    event=$(printf '%s %02x %s %s' "$code" "$n" "$button" "$remote")
+    local out
+    if ! out=$(irsend --device="$_LIRCD_SOCK" SIMULATE "$event" 2>&1); then
+        _lircd_err "irsend SIMULATE '$event' failed: $out"
+        return 1
+    fi
+    return 0
+}
+
+# Sends SIGHUP and returns once lircd has re-read its config.  lircd writes
+# "BEGIN\nSIGHUP\nEND\n" to each client right after that, in the same step,
+# so an event pressed after this returns arrives after those three lines.
+lircd_sighup() {
+    [[ -n $_LIRCD_PID ]] || { _lircd_err "lircd is not running"; return 1; }
+    if ! _lircd_alive "$_LIRCD_PID"; then
+        _lircd_err "lircd (pid $_LIRCD_PID) is no longer running"
+        return 1
+    fi
+    local before start
+    before=$(_lircd_loads)
+    kill -HUP "$_LIRCD_PID" || return 1
+    start=$(_lircd_now)
+    while (( $(_lircd_loads) <= before )); do
+        if ! _lircd_alive "$_LIRCD_PID"; then
+            _lircd_err "lircd (pid $_LIRCD_PID) died on SIGHUP"
+            return 1
+        fi
+        if ! _lircd_before "$start" "$LIRCD_DEADLINE"; then
+            _lircd_err "lircd did not re-read its config within ${LIRCD_DEADLINE}s of SIGHUP"
+            return 1
+        fi
+        _lircd_nap
+    done
+    return 0
+}
+
+_lircd_forget() {
+    _LIRCD_PID=""
+    _LIRCD_CODES=()
+}
+
+# Ends the lircd this shell started, waits until it is gone, and removes the
+# socket lircd leaves behind on exit.  Safe to call when nothing runs, so it
+# can sit in an EXIT trap.
+lircd_stop() {
+    local pid=$_LIRCD_PID rc=0
+    if [[ -n $pid ]]; then
+        local start
+        if _lircd_alive "$pid"; then
+            kill -TERM "$pid" 2>/dev/null
+            start=$(_lircd_now)
+            while _lircd_alive "$pid"; do
+                if ! _lircd_before "$start" "$LIRCD_DEADLINE"; then
+                    _lircd_err "lircd (pid $pid) ignored SIGTERM for ${LIRCD_DEADLINE}s; killing it"
+                    kill -KILL "$pid" 2>/dev/null
+                    rc=1
+                    break
+                fi
+                _lircd_nap
+            done
+        fi
+        # Reap it if it is our child; harmless otherwise.
+        wait "$pid" 2>/dev/null
+        _lircd_forget
+    fi
+    if [[ -n $_LIRCD_SOCK ]]; then
+        rm -f -- "$_LIRCD_SOCK" "$_LIRCD_DIR/lircd.pid"
+    fi
+    return "$rc"
+}
