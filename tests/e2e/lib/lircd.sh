@@ -39,13 +39,12 @@
 # Seconds each function waits for lircd before giving up.
 : "${LIRCD_DEADLINE:=20}"
 
-_LIRCD_PID=""
-_LIRCD_DIR=""
-_LIRCD_SOCK=""
-_LIRCD_LOG=""
+# State of the instance this shell started.  Sourcing the file again keeps
+# it, so a running lircd is never lost track of.
+: "${_LIRCD_PID:=}" "${_LIRCD_DIR:=}" "${_LIRCD_SOCK:=}" "${_LIRCD_LOG:=}"
+declare -gA _LIRCD_CODES
 _LIRCD_CONF="$(cd "$(dirname "${BASH_SOURCE[0]}")/../lircd" && pwd)/demo.lircd.conf"
 _LIRCD_REMOTE="demo"
-declare -gA _LIRCD_CODES=()
 
 _lircd_err() {
     printf 'lircd.sh: %s\n' "$*" >&2
@@ -129,7 +128,7 @@ lircd_socket() {
 }
 
 lircd_start() {
-    if (( $# != 1 )); then
+    if (( $# != 1 )) || [[ -z $1 ]]; then
         _lircd_err "usage: lircd_start WORKDIR"
         return 2
     fi
@@ -137,23 +136,31 @@ lircd_start() {
         _lircd_err "lircd already started by this shell (pid $_LIRCD_PID)"
         return 1
     fi
-    local dir=$1
-    if ! command -v lircd >/dev/null 2>&1 && [[ ! -x /usr/sbin/lircd ]]; then
+    local lircd_bin
+    lircd_bin=$(PATH=$PATH:/usr/sbin:/sbin command -v lircd) || {
         _lircd_err "lircd not found (Debian package: lirc)"
         return 1
+    }
+    command -v irsend >/dev/null || {
+        _lircd_err "irsend not found (Debian package: lirc)"
+        return 1
+    }
+    [[ -r $_LIRCD_CONF ]] || {
+        _lircd_err "remote definition missing: $_LIRCD_CONF"
+        return 1
+    }
+    local dir
+    if ! mkdir -p -- "$1" || ! dir=$(cd -- "$1" && pwd); then
+        _lircd_err "cannot use work directory '$1'"
+        return 1
     fi
-    command -v irsend >/dev/null 2>&1 || { _lircd_err "irsend not found (Debian package: lirc)"; return 1; }
-    [[ -r $_LIRCD_CONF ]] || { _lircd_err "remote definition missing: $_LIRCD_CONF"; return 1; }
-    mkdir -p -- "$dir" || return 1
-    dir=$(cd -- "$dir" && pwd) || return 1
 
-    # A listener already on the port would make lircd exit at once with
-    # "Address already in use"; say so plainly instead, after waiting if the
-    # caller allows it.
-    local start busy
-    start=$(_lircd_now)
-    while busy=$(_lircd_listen_inode any) && [[ -n $busy ]]; do
-        if ! _lircd_before "$start" "$LIRCD_PORT_WAIT"; then
+    # lircd itself would only print "Address already in use" and exit; say
+    # which port and why instead, after waiting if the caller allows it.
+    local end
+    end=$(_lircd_deadline "$LIRCD_PORT_WAIT")
+    while [[ -n $(_lircd_listen_inode any) ]]; do
+        if ! _lircd_before "$end"; then
             _lircd_err "port $LIRCD_PORT is already in use by another program; not starting lircd"
             return 1
         fi
@@ -166,8 +173,6 @@ lircd_start() {
     rm -f -- "$_LIRCD_SOCK" "$dir/lircd.pid"
     : >"$_LIRCD_LOG"
 
-    local lircd_bin
-    lircd_bin=$(command -v lircd 2>/dev/null || echo /usr/sbin/lircd)
     "$lircd_bin" --nodaemon \
         --options-file=/dev/null \
         --driver=file --device=/dev/null \
@@ -180,35 +185,35 @@ lircd_start() {
         </dev/null >"$dir/lircd.out" 2>&1 &
     _LIRCD_PID=$!
 
-    # Ready means: our pid owns the listener on 127.0.0.1:PORT and answers a
+    # Ready means our pid owns the listener on 127.0.0.1:PORT and answers a
     # command on its socket.  The command matters: lircd installs its SIGHUP
-    # handler only after it listens, so a SIGHUP sent on the first sight of
-    # the port could kill it.  It serves commands only once set up.
-    start=$(_lircd_now)
-    local inode listing
+    # handler only after it starts listening, so a SIGHUP sent as soon as the
+    # port shows up can kill it, and it serves commands only once set up.
+    end=$(_lircd_deadline "$LIRCD_DEADLINE")
+    local inode listing=""
     while :; do
         if ! _lircd_alive "$_LIRCD_PID"; then
             _lircd_err "lircd exited during start-up:"
             sed 's/^/  /' "$dir/lircd.out" >&2
             grep -iE 'error|fatal' "$_LIRCD_LOG" | sed 's/^/  /' >&2
-            wait "$_LIRCD_PID" 2>/dev/null
-            _lircd_forget
+            lircd_stop
             return 1
         fi
         inode=$(_lircd_listen_inode local)
         if [[ -n $inode ]] && _lircd_pid_owns_inode "$_LIRCD_PID" "$inode" &&
-            listing=$(irsend --device="$_LIRCD_SOCK" LIST "$_LIRCD_REMOTE" "" 2>&1); then
+            listing=$(timeout 5 irsend --device="$_LIRCD_SOCK" LIST "$_LIRCD_REMOTE" "" 2>&1); then
             break
         fi
-        if ! _lircd_before "$start" "$LIRCD_DEADLINE"; then
-            _lircd_err "lircd (pid $_LIRCD_PID) not ready on 127.0.0.1:$LIRCD_PORT after ${LIRCD_DEADLINE}s"
+        if ! _lircd_before "$end"; then
+            _lircd_err "lircd (pid $_LIRCD_PID) not ready on 127.0.0.1:$LIRCD_PORT within ${LIRCD_DEADLINE}s"
+            [[ -n $listing ]] && _lircd_err "last irsend LIST answer: $listing"
             lircd_stop
             return 1
         fi
         _lircd_nap
     done
 
-    # Keep the codes lircd itself parsed, so presses carry the same code a
+    # Keep the codes lircd itself parsed, so that presses carry the code a
     # real receiver would report for that button.
     _LIRCD_CODES=()
     local code name
@@ -222,41 +227,34 @@ lircd_start() {
 lircd_code() {
     local button=${1-}
     if [[ -z $button || -z ${_LIRCD_CODES[$button]+set} ]]; then
-        _lircd_err "no button '$button' on remote $_LIRCD_REMOTE"
+        _lircd_err "no button '$button' on remote $_LIRCD_REMOTE (is lircd started?)"
         return 1
     fi
     printf '%s\n' "${_LIRCD_CODES[$button]}"
 }
 
-# lircd_press BUTTON [REPEAT] [CODE] [REMOTE]
-# REPEAT is a count (decimal, or hex with 0x), default 0; it arrives as at
-# least two lowercase hex digits.  CODE is up to 16 hex digits, default the
-# button's code from the demo remote, or zeros for a name the remote lacks.
-# REMOTE defaults to demo; lircd does not check either name.
-# Returns once lircd has accepted the event, i.e. it has already been
-# written to every connected client.
-lircd_press() {
-    if (( $# < 1 || $# > 4 )); then
-        _lircd_err "usage: lircd_press BUTTON [REPEAT] [CODE] [REMOTE]"
-        return 2
-    fi
-    [[ -n $_LIRCD_PID ]] || { _lircd_err "lircd is not running"; return 1; }
+# Prints the event line lircd_press sends for the same arguments, without
+# the newline.  lircd takes the code field only as exactly 16 hex digits;
+# irsend would rewrite any other form into this one anyway.
+_lircd_event() {
     local button=$1 repeat=${2:-0} code=${3-} remote=${4:-$_LIRCD_REMOTE}
     if [[ -z $button || $button == *[[:space:]]* ]]; then
         _lircd_err "button name must be one word: '$button'"
         return 2
     fi
-    if [[ $remote == *[[:space:]]* ]]; then
+    if [[ -z $remote || $remote == *[[:space:]]* ]]; then
         _lircd_err "remote name must be one word: '$remote'"
         return 2
     fi
     local n
-    if [[ $repeat =~ ^[0-9]+$ ]]; then
+    if [[ $repeat =~ ^[0-9]{1,9}$ ]]; then
         n=$((10#$repeat))
     elif [[ $repeat =~ ^0[xX][0-9a-fA-F]{1,8}$ ]]; then
+        # At most 8 hex digits: irsend reads the repeat into 32 bits and
+        # would drop higher digits without a word.
         n=$((repeat))
     else
-        _lircd_err "repeat must be a count (decimal or 0x hex): '$repeat'"
+        _lircd_err "repeat must be a count, decimal or 0x hex: '$repeat'"
         return 2
     fi
     if [[ -z $code ]]; then
@@ -268,12 +266,30 @@ lircd_press() {
         return 2
     fi
     local zeros=0000000000000000
-    code=${zeros:${#code}}${code,,}
-    local event
-    event=$(printf '%s %02x %s %s' "$code" "$n" "$button" "$remote")
-    local out
-    if ! out=$(irsend --device="$_LIRCD_SOCK" SIMULATE "$event" 2>&1); then
-        _lircd_err "irsend SIMULATE '$event' failed: $out"
+    printf '%s%s %02x %s %s' "${zeros:${#code}}" "${code,,}" "$n" "$button" "$remote"
+}
+
+# lircd_press BUTTON [REPEAT] [CODE] [REMOTE]
+# REPEAT is a count (decimal, or hex with 0x), default 0; clients get it as
+# at least two lowercase hex digits, exactly as given otherwise.  CODE is up
+# to 16 hex digits, default the button's code on the demo remote, or zeros
+# for a name the remote lacks.  REMOTE defaults to demo.  lircd checks
+# neither name against its config, so unknown buttons and remotes can be
+# sent on purpose.
+# Returns once lircd has accepted the event; by then it has written the
+# line to every connected client.
+lircd_press() {
+    if (( $# < 1 || $# > 4 )); then
+        _lircd_err "usage: lircd_press BUTTON [REPEAT] [CODE] [REMOTE]"
+        return 2
+    fi
+    [[ -n $_LIRCD_PID ]] || { _lircd_err "lircd is not running"; return 1; }
+    local event out
+    event=$(_lircd_event "$@") || return
+    # The deadline also covers lircd blocking on a client that stopped
+    # reading: lircd writes events to clients with blocking writes.
+    if ! out=$(timeout "$LIRCD_DEADLINE" irsend --device="$_LIRCD_SOCK" SIMULATE "$event" 2>&1); then
+        _lircd_err "irsend SIMULATE '$event' failed: ${out:-no answer within ${LIRCD_DEADLINE}s}"
         return 1
     fi
     return 0
@@ -288,16 +304,16 @@ lircd_sighup() {
         _lircd_err "lircd (pid $_LIRCD_PID) is no longer running"
         return 1
     fi
-    local before start
+    local before end
     before=$(_lircd_loads)
     kill -HUP "$_LIRCD_PID" || return 1
-    start=$(_lircd_now)
+    end=$(_lircd_deadline "$LIRCD_DEADLINE")
     while (( $(_lircd_loads) <= before )); do
         if ! _lircd_alive "$_LIRCD_PID"; then
             _lircd_err "lircd (pid $_LIRCD_PID) died on SIGHUP"
             return 1
         fi
-        if ! _lircd_before "$start" "$LIRCD_DEADLINE"; then
+        if ! _lircd_before "$end"; then
             _lircd_err "lircd did not re-read its config within ${LIRCD_DEADLINE}s of SIGHUP"
             return 1
         fi
@@ -306,23 +322,17 @@ lircd_sighup() {
     return 0
 }
 
-_lircd_forget() {
-    _LIRCD_PID=""
-    _LIRCD_CODES=()
-}
-
 # Ends the lircd this shell started, waits until it is gone, and removes the
-# socket lircd leaves behind on exit.  Safe to call when nothing runs, so it
-# can sit in an EXIT trap.
+# socket lircd leaves behind on exit.  Does nothing when none is running, so
+# it can sit in an EXIT trap.
 lircd_stop() {
-    local pid=$_LIRCD_PID rc=0
+    local pid=$_LIRCD_PID rc=0 end
     if [[ -n $pid ]]; then
-        local start
         if _lircd_alive "$pid"; then
             kill -TERM "$pid" 2>/dev/null
-            start=$(_lircd_now)
+            end=$(_lircd_deadline "$LIRCD_DEADLINE")
             while _lircd_alive "$pid"; do
-                if ! _lircd_before "$start" "$LIRCD_DEADLINE"; then
+                if ! _lircd_before "$end"; then
                     _lircd_err "lircd (pid $pid) ignored SIGTERM for ${LIRCD_DEADLINE}s; killing it"
                     kill -KILL "$pid" 2>/dev/null
                     rc=1
@@ -331,12 +341,14 @@ lircd_stop() {
                 _lircd_nap
             done
         fi
-        # Reap it if it is our child; harmless otherwise.
+        # Reap it when it is our child, so no zombie stays behind.
         wait "$pid" 2>/dev/null
-        _lircd_forget
+        _LIRCD_PID=""
+        _LIRCD_CODES=()
     fi
     if [[ -n $_LIRCD_SOCK ]]; then
         rm -f -- "$_LIRCD_SOCK" "$_LIRCD_DIR/lircd.pid"
+        _LIRCD_SOCK=""
     fi
     return "$rc"
 }

@@ -1,0 +1,42 @@
+// Files and folders for tests under Wine: paths from CTest arrive as Unix
+// paths, and results are polled for, never slept for.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tastwerk::testing {
+
+// "/tmp/x" -> "Z:\tmp\x" (Wine's drive for the Unix root); Windows paths pass.
+std::wstring WindowsPath(const std::wstring& path);
+
+// The value of an environment variable naming a file CTest passes in.
+std::wstring PathFromEnvironment(const wchar_t* name);
+
+// A fresh, empty folder under the temporary folder, removed with its files.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::wstring& path() const { return path_; }
+  std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+ private:
+  std::wstring path_;
+};
+
+std::optional<std::string> ReadWholeFile(const std::wstring& path);
+std::vector<std::string> ReadLines(const std::wstring& path);
+
+// Polls `condition` every 10 ms until it holds or `deadline` has passed.
+bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline);
+
+// Milliseconds since an arbitrary start, from the high-resolution counter.
+double NowMs();
+
+}  // namespace tastwerk::testing

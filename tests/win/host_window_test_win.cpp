@@ -1,0 +1,168 @@
+// The host channel against the reference host in another process: real
+// window handles, real WM_GETTEXT/WM_SETTEXT across processes, real waits.
+#include "host/host_channel.h"
+#include "host/host_window_win.h"
+
+#include "child_process_win.h"
+#include "test_files_win.h"
+#include "util/unique_handle_win.h"
+#include "util/windows_win.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace tastwerk {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::NowMs;
+using testing::ReadLines;
+using testing::TempFolder;
+
+// A started reference host: its window handle and what it has recorded.
+class ReferenceHost {
+ public:
+  explicit ReferenceHost(const std::wstring& clearAfter) {
+    const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_REFHOST");
+    process_ = ChildProcess::Start(L"\"" + exe + L"\" --record \"" + folder_.File(L"record.txt") +
+                                       L"\" --hwnd-file \"" + folder_.File(L"hwnd.txt") + L"\" --clear-after " +
+                                       clearAfter,
+                                   true);
+    if (!process_) return;
+    testing::PollUntil([&] { return !ReadLines(folder_.File(L"hwnd.txt")).empty(); }, 60s);
+    const std::vector<std::string> lines = ReadLines(folder_.File(L"hwnd.txt"));
+    if (!lines.empty()) handle_ = static_cast<std::int32_t>(std::strtol(lines[0].c_str(), nullptr, 10));
+  }
+
+  std::int32_t handle() const { return handle_; }
+  std::vector<std::string> Records() const { return ReadLines(folder_.File(L"record.txt")); }
+  std::vector<std::string> WaitForRecords(std::size_t count) const {
+    testing::PollUntil([&] { return Records().size() >= count; }, 30s);
+    return Records();
+  }
+  ChildProcess& process() { return *process_; }
+
+ private:
+  TempFolder folder_;
+  std::optional<ChildProcess> process_;
+  std::int32_t handle_ = 0;
+};
+
+// Our side: an edit box whose handle leads every frame, as AppComm does.
+class OwnBox {
+ public:
+  OwnBox()
+      : window_(::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr)) {}
+  std::int32_t handle() const { return Handle32FromHwnd(window_.get()); }
+  std::string Prefix() const { return std::to_string(handle()) + "|"; }
+
+ private:
+  UniqueHwnd window_;
+};
+
+TEST(HostWindow, HandlesAreSharedAsSignExtended32BitValues) {
+  const std::int32_t high = static_cast<std::int32_t>(0x80001234u);
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(HwndFromHandle32(high)), static_cast<INT_PTR>(high));
+  EXPECT_EQ(Handle32FromHwnd(HwndFromHandle32(high)), high);
+  EXPECT_EQ(Handle32FromHwnd(HwndFromHandle32(786)), 786);
+}
+
+TEST(SendToHost, HostThatEmptiesAtOnceGetsEveryTextIntoAnEmptyWindow) {
+  ReferenceHost host(L"0");
+  ASSERT_NE(host.handle(), 0);
+  OwnBox box;
+  HostWindow window(host.handle());
+  HostChannel channel(window, box.handle());
+  channel.SendToHost(L"Register");
+  channel.SendToHost(L"CtrlLauter");
+  EXPECT_EQ(host.WaitForRecords(2), (std::vector<std::string>{"T " + box.Prefix() + "Register",
+                                                              "T " + box.Prefix() + "CtrlLauter"}));
+}
+
+TEST(SendToHost, WaitsForAHostThatEmptiesLater) {
+  ReferenceHost host(L"40");
+  ASSERT_NE(host.handle(), 0);
+  OwnBox box;
+  HostWindow window(host.handle());
+  HostChannel channel(window, box.handle());
+  for (const wchar_t* text : {L"a", L"b", L"c"}) channel.SendToHost(text);
+  EXPECT_EQ(host.WaitForRecords(3), (std::vector<std::string>{"T " + box.Prefix() + "a", "T " + box.Prefix() + "b",
+                                                              "T " + box.Prefix() + "c"}));
+}
+
+TEST(SendToHost, AHostThatNeverEmptiesIsOverwrittenAfterAllPolls) {
+  ReferenceHost host(L"never");
+  ASSERT_NE(host.handle(), 0);
+  OwnBox box;
+  HostWindow window(host.handle());
+  HostChannel channel(window, box.handle());
+  channel.SendToHost(L"first");
+  const double start = NowMs();
+  channel.SendToHost(L"second");
+  const double elapsed = NowMs() - start;
+  EXPECT_EQ(host.WaitForRecords(2), (std::vector<std::string>{"T " + box.Prefix() + "first",
+                                                              "O " + box.Prefix() + "second"}));
+  // 255 waits of at least 10 ms each.
+  EXPECT_GE(elapsed, HostChannel::kMaxPolls * HostChannel::kPollIntervalMs);
+}
+
+TEST(SendToHost, AStaleHandleReturnsAtOnceAndDeliversNothing) {
+  std::int32_t stale = 0;
+  {
+    ReferenceHost host(L"0");
+    stale = host.handle();
+    host.process().WriteLine("quit");
+    ASSERT_TRUE(host.process().WaitForExit(30s));
+  }
+  ASSERT_FALSE(::IsWindow(HwndFromHandle32(stale)));
+  for (std::int32_t handle : {stale, 0}) {
+    HostWindow window(handle);
+    HostChannel channel(window, 1);
+    const double start = NowMs();
+    channel.SendToHost(L"x");
+    // Polling would take 2.5 s; returning at once takes a few milliseconds.
+    EXPECT_LT(NowMs() - start, 1500) << "handle " << handle;
+  }
+}
+
+TEST(SendToHost, TextsSentFromAHandlerDuringAWaitKeepTheirOrder) {
+  ReferenceHost host(L"30");
+  ASSERT_NE(host.handle(), 0);
+  OwnBox box;
+  HostWindow window(host.handle());
+  HostChannel channel(window, box.handle());
+
+  // A timer handler that sends, as a button event arriving meanwhile would.
+  static HostChannel* target = nullptr;
+  target = &channel;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    target->SendToHost(L"from handler");
+  });
+  ASSERT_NE(timer, 0u);
+  channel.SendToHost(L"1");
+  channel.SendToHost(L"2");  // waits for the host, the timer fires meanwhile
+  channel.SendToHost(L"3");
+  EXPECT_EQ(host.WaitForRecords(4),
+            (std::vector<std::string>{"T " + box.Prefix() + "1", "T " + box.Prefix() + "2",
+                                      "T " + box.Prefix() + "from handler", "T " + box.Prefix() + "3"}));
+}
+
+TEST(SendToHost, TextGoesOutInTheAnsiCodePageAndHighHandlesWithAMinus) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the test environment runs Wine with code page 1252";
+  ReferenceHost host(L"0");
+  ASSERT_NE(host.handle(), 0);
+  HostWindow window(host.handle());
+  HostChannel channel(window, static_cast<std::int32_t>(0x80001234u));
+  channel.SendToHost(L"CtrlN\u00e4chsterTitel");
+  channel.SendToHost(L"CtrlGew\u00e4hlteSpielen");
+  EXPECT_EQ(host.WaitForRecords(2), (std::vector<std::string>{"T -2147478988|CtrlN\\xe4chsterTitel",
+                                                              "T -2147478988|CtrlGew\\xe4hlteSpielen"}));
+}
+
+}  // namespace
+}  // namespace tastwerk
