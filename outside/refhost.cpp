@@ -1,0 +1,356 @@
+// refhost: stands in for the jukebox host's command window. Another program
+// sets texts into it with WM_SETTEXT; refhost writes down every one of them
+// byte for byte, empties the window the way the host does when it has taken a
+// command, and on request answers the sender the way the host does. Tests read
+// the record to see exactly what arrived, in which order, and whether a text
+// was overwritten before the host got to it.
+//
+// The window is deliberately an ANSI window (RegisterClassA, DefWindowProcA):
+// the host is a single-byte program, and only an ANSI window receives the
+// bytes a sender passed to SendMessageA as those same bytes.
+#include "util/windows_win.h"
+
+#include <shlobj.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "util/ansi_win.h"
+
+namespace {
+
+constexpr char kWindowClass[] = "RefHostCommandWindow";
+constexpr UINT kCommandsWaiting = WM_APP + 1;
+constexpr UINT_PTR kClearTimer = 1;
+constexpr size_t kLinesShown = 40;
+
+// How long a text stays in the window before the host takes it.
+struct ClearAfter {
+  bool never = false;
+  UINT ms = 0;
+};
+
+std::optional<ClearAfter> ParseClearAfter(std::string_view text) {
+  if (text == "never") return ClearAfter{true, 0};
+  const auto ms = outside::ParseInteger(text, 0, USER_TIMER_MAXIMUM);
+  if (!ms) return std::nullopt;
+  return ClearAfter{false, static_cast<UINT>(*ms)};
+}
+
+// Window handles cross process boundaries as 32-bit numbers; the host writes
+// them signed, as HandleToLong does.
+std::string HandleText(HWND hwnd) { return std::to_string(HandleToLong(hwnd)); }
+
+// Lines from standard input, handed from the reader thread to the window
+// thread. Shared, because the reader may outlive the window.
+struct CommandQueue {
+  std::mutex mutex;
+  std::deque<std::string> lines;
+};
+
+class Host {
+ public:
+  Host(outside::LineFile& record, ClearAfter clear_after, std::shared_ptr<CommandQueue> commands)
+      : record_(record), clear_after_(clear_after), commands_(std::move(commands)) {}
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  bool Create(HINSTANCE instance, bool show) {
+    WNDCLASSA window_class{};
+    window_class.lpfnWndProc = &Host::WindowProc;
+    window_class.hInstance = instance;
+    window_class.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    window_class.lpszClassName = kWindowClass;
+    if (!::RegisterClassA(&window_class)) return false;
+    // Created with an empty title: an empty window is one with no command
+    // waiting in it.
+    if (!::CreateWindowExA(0, kWindowClass, "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 720, 480,
+                           nullptr, nullptr, instance, this)) {
+      return false;
+    }
+    if (show) ::ShowWindow(hwnd_, SW_SHOW);
+    return true;
+  }
+
+  HWND hwnd() const { return hwnd_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      auto* host = static_cast<Host*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+      host->hwnd_ = hwnd;
+      ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
+    }
+    auto* host = reinterpret_cast<Host*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (host == nullptr) return ::DefWindowProcA(hwnd, message, wparam, lparam);
+    return host->Handle(message, wparam, lparam);
+  }
+
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+      case WM_SETTEXT: return OnSetText(wparam, lparam);
+      case WM_TIMER:
+        if (wparam != kClearTimer) break;
+        StopClearTimer();
+        Empty();
+        return 0;
+      case kCommandsWaiting: RunWaitingCommands(); return 0;
+      case WM_PAINT: Paint(); return 0;
+      case WM_DESTROY:
+        ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        hwnd_ = nullptr;
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcA(hwnd_, message, wparam, lparam);
+  }
+
+  LRESULT OnSetText(WPARAM wparam, LPARAM lparam) {
+    const char* text = lparam != 0 ? reinterpret_cast<const char*>(lparam) : "";
+    // A text still in the window is one the host has not taken yet; a new one
+    // now overwrites it, and the host never sees the old one.
+    const bool was_empty = ::DefWindowProcA(hwnd_, WM_GETTEXTLENGTH, 0, 0) == 0;
+    Record(std::string(was_empty ? "T " : "O ") + outside::EscapeBytes(text));
+    last_text_ = text;
+    const LRESULT result = ::DefWindowProcA(hwnd_, WM_SETTEXT, wparam, lparam);
+    TextIsWaiting();
+    return result;
+  }
+
+  // Called whenever the window holds a text: take it now, later or never.
+  void TextIsWaiting() {
+    if (clear_after_.never) return;
+    if (clear_after_.ms == 0) {
+      Empty();
+      return;
+    }
+    // The timer starts with the first text that finds the window empty and is
+    // not pushed back by later ones, like a host that looks at its window every
+    // so often: a steady stream of texts is still taken, each one late or lost.
+    if (!clear_timer_running_) {
+      ::SetTimer(hwnd_, kClearTimer, clear_after_.ms, nullptr);
+      clear_timer_running_ = true;
+    }
+  }
+
+  void StopClearTimer() {
+    if (!clear_timer_running_) return;
+    ::KillTimer(hwnd_, kClearTimer);
+    clear_timer_running_ = false;
+  }
+
+  // The host takes a command by emptying its window. Straight to
+  // DefWindowProcA, so emptying is not itself recorded as a text received.
+  void Empty() { ::DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("")); }
+
+  void Record(std::string line) {
+    record_.Write(line);
+    shown_.push_back(std::move(line));
+    if (shown_.size() > kLinesShown) shown_.pop_front();
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
+  void RunWaitingCommands() {
+    std::deque<std::string> lines;
+    {
+      std::lock_guard lock(commands_->mutex);
+      lines.swap(commands_->lines);
+    }
+    for (const std::string& line : lines) {
+      if (hwnd_ == nullptr) return;  // "quit" came first
+      RunCommand(line);
+    }
+  }
+
+  void RunCommand(std::string_view line) {
+    const size_t space = line.find(' ');
+    const std::string_view command = line.substr(0, space);
+    const std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    if (command.empty()) return;
+    if (command == "clear-after") {
+      const auto clear_after = ParseClearAfter(argument);
+      if (!clear_after) {
+        outside::Complain("refhost: clear-after needs milliseconds or \"never\"");
+        return;
+      }
+      clear_after_ = *clear_after;
+      StopClearTimer();
+      if (::DefWindowProcA(hwnd_, WM_GETTEXTLENGTH, 0, 0) != 0) TextIsWaiting();
+    } else if (command == "clear") {
+      StopClearTimer();
+      Empty();
+    } else if (command == "say") {
+      Say(argument);
+    } else if (command == "quit") {
+      ::DestroyWindow(hwnd_);
+    } else {
+      outside::Complain("refhost: unknown command: " + std::string(line));
+    }
+  }
+
+  // The host answers whoever sent the last text: that text starts with the
+  // sender's window handle and a "|".
+  void Say(std::string_view escaped) {
+    const auto text = outside::DecodeEscapes(escaped);
+    if (!text) {
+      outside::Complain("refhost: say: bad escape in text");
+      return;
+    }
+    if (!last_text_) return;
+    const std::string_view last = *last_text_;
+    // Signed as the sender writes it; unsigned accepted too, it is the same
+    // 32 bits.
+    const auto value = outside::ParseInteger(last.substr(0, last.find('|')), INT32_MIN, UINT32_MAX);
+    if (!value) {
+      outside::Complain("refhost: say: the last text does not start with a window handle");
+      return;
+    }
+    // A 32-bit handle widens by sign extension; that is how 64-bit Windows
+    // hands window handles to and from 32-bit programs.
+    const auto target = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<int32_t>(*value)));
+    ::SendMessageA(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text->c_str()));
+  }
+
+  // Only for watching a demo: the window's handle and the latest record lines.
+  void Paint() {
+    PAINTSTRUCT paint;
+    const HDC dc = ::BeginPaint(hwnd_, &paint);
+    std::string lines = "refhost " + HandleText(hwnd_) + " - texts received:\r\n";
+    for (const std::string& line : shown_) lines += line + "\r\n";
+    RECT area;
+    ::GetClientRect(hwnd_, &area);
+    ::InflateRect(&area, -6, -6);
+    const HGDIOBJ old_font = ::SelectObject(dc, ::GetStockObject(ANSI_FIXED_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::DrawTextA(dc, lines.c_str(), static_cast<int>(lines.size()), &area, DT_LEFT | DT_TOP | DT_NOPREFIX);
+    ::SelectObject(dc, old_font);
+    ::EndPaint(hwnd_, &paint);
+  }
+
+  HWND hwnd_ = nullptr;
+  outside::LineFile& record_;
+  ClearAfter clear_after_;
+  bool clear_timer_running_ = false;
+  std::optional<std::string> last_text_;
+  std::deque<std::string> shown_;
+  std::shared_ptr<CommandQueue> commands_;
+};
+
+// Commands arrive on standard input while the window thread is busy with its
+// messages, so a thread of their own waits for them. When input ends, or there
+// is none, the host simply goes on.
+void ReadCommands(HWND hwnd, std::shared_ptr<CommandQueue> commands) {
+  outside::LineReader input(::GetStdHandle(STD_INPUT_HANDLE));
+  while (auto line = input.Next()) {
+    {
+      std::lock_guard lock(commands->mutex);
+      commands->lines.push_back(std::move(*line));
+    }
+    ::PostMessageA(hwnd, kCommandsWaiting, 0, 0);
+  }
+}
+
+// The host tells its modules where its window is through this INI file in
+// its own folder under the roaming application data.
+bool WriteModuleIni(HWND hwnd) {
+  wchar_t app_data[MAX_PATH];
+  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, app_data))) {
+    return false;
+  }
+  std::wstring folder = std::wstring(app_data) + L"\\Klangbolt 6";
+  for (const wchar_t* part : {L"", L"\\Module"}) {
+    folder += part;
+    if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  // The host is a single-byte program and writes its INI files the ANSI way.
+  const std::string ini = tastwerk::ToAnsi(folder + L"\\Module.ini");
+  return ::WritePrivateProfileStringA("Einstellungen", "AppCommPort", HandleText(hwnd).c_str(), ini.c_str()) != 0;
+}
+
+struct Options {
+  std::wstring record;
+  std::wstring hwnd_file;
+  ClearAfter clear_after;
+  bool write_module_ini = false;
+  bool show = false;
+};
+
+constexpr char kUsage[] =
+    "usage: refhost --record FILE [--clear-after MS|never] [--hwnd-file FILE] [--write-module-ini] [--show]";
+
+std::optional<Options> ParseCommandLine() {
+  Options options;
+  const std::vector<std::wstring> arguments = outside::CommandLineArguments();
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::wstring& name = arguments[i];
+    const bool has_value = i + 1 < arguments.size();
+    if (name == L"--record" && has_value) {
+      options.record = arguments[++i];
+    } else if (name == L"--hwnd-file" && has_value) {
+      options.hwnd_file = arguments[++i];
+    } else if (name == L"--clear-after" && has_value) {
+      const auto clear_after = ParseClearAfter(outside::ToUtf8(arguments[++i]));
+      if (!clear_after) return std::nullopt;
+      options.clear_after = *clear_after;
+    } else if (name == L"--write-module-ini") {
+      options.write_module_ini = true;
+    } else if (name == L"--show") {
+      options.show = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.record.empty()) return std::nullopt;
+  return options;
+}
+
+}  // namespace
+
+// Exit codes: 0 after "quit" or WM_CLOSE, 1 when the record, the window or
+// one of the files cannot be made, 2 for a bad command line.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  const auto options = ParseCommandLine();
+  if (!options) {
+    outside::Complain(kUsage);
+    return 2;
+  }
+  outside::LineFile record;
+  if (!record.Open(outside::ToWindowsPath(options->record))) {
+    outside::Complain("refhost: cannot create the record file");
+    return 1;
+  }
+  auto commands = std::make_shared<CommandQueue>();
+  Host host(record, options->clear_after, commands);
+  if (!host.Create(instance, options->show)) {
+    outside::Complain("refhost: cannot create the window");
+    return 1;
+  }
+  if (options->write_module_ini && !WriteModuleIni(host.hwnd())) {
+    outside::Complain("refhost: cannot write Module.ini");
+    return 1;
+  }
+  std::thread(ReadCommands, host.hwnd(), commands).detach();
+  // Last, because a test takes this file as the sign that the host is ready.
+  if (!options->hwnd_file.empty() &&
+      !outside::ReplaceFileContent(outside::ToWindowsPath(options->hwnd_file), HandleText(host.hwnd()) + "\n")) {
+    outside::Complain("refhost: cannot write the window handle file");
+    return 1;
+  }
+
+  MSG message;
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+  return 0;
+}

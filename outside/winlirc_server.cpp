@@ -1,0 +1,462 @@
+// winlirc-server: stands in for WinLIRC. It speaks WinLIRC's side of the
+// protocol: it listens on a loopback TCP port, lets any number of clients
+// connect and pushes button event lines ("code repeat button remote\n") to all
+// of them. What it sends is exactly what its commands say, byte for byte and
+// cut into send() calls where the commands cut it, so a test can hand a client
+// whole lines, several lines at once, lines split in two, garbage or floods.
+//
+// Without commands it just serves: it listens and holds its clients until it
+// is closed or killed, which is all a program that starts "WinLIRC" needs.
+
+// select() watches at most FD_SETSIZE sockets, and Winsock's default of 64 is
+// small for a server that should take "any number" of clients.
+#define FD_SETSIZE 1024
+
+#include "util/windows_win.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "util/unique_handle_win.h"
+
+namespace {
+
+constexpr int kExitBadCommandLine = 2;
+constexpr int kExitWaitTimeout = 3;
+constexpr int kExitCannotListen = 4;
+
+// Posted by the command thread to the main thread: end with exit code wParam.
+constexpr UINT kEnd = WM_APP + 1;
+constexpr wchar_t kWindowClass[] = L"WinlircServerStandIn";
+
+// A client that stops reading must not hold the server up forever.
+constexpr DWORD kSendTimeoutMs = 10'000;
+
+std::string WsaError() { return "WSA error " + std::to_string(::WSAGetLastError()); }
+
+// The listening socket, the connected clients and the log, shared by the
+// thread that accepts and watches clients and the thread that runs commands.
+// Only the watching thread ever closes a client socket: the command thread
+// shuts a client down and marks it, and the watcher closes it on its next
+// round. That way no socket is closed while select() is looking at it.
+class Server {
+ public:
+  outside::LineFile& log() { return log_; }
+
+  // Logged and on standard error, since errors are what someone looks for.
+  void Report(const std::string& message) {
+    log_.Write(message);
+    outside::Complain("winlirc-server: " + message);
+  }
+
+  bool Listen(uint16_t port) {
+    const std::string where = "127.0.0.1:" + std::to_string(port);
+    if (!winsock_.ok()) {
+      Report("error: cannot listen on " + where + ": Winsock did not start");
+      return false;
+    }
+    tastwerk::UniqueSocket listener(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!listener) {
+      Report("error: cannot listen on " + where + ": no socket (" + WsaError() + ")");
+      return false;
+    }
+    // A run that closed its clients leaves their connections in TIME_WAIT for
+    // a while; the next run must still be able to bind the port at once.
+    const BOOL on = TRUE;
+    ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = ::htons(port);
+    address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == SOCKET_ERROR) {
+      Report("error: cannot listen on " + where + ": bind failed (" + WsaError() + ")");
+      return false;
+    }
+    if (::listen(listener.get(), SOMAXCONN) == SOCKET_ERROR) {
+      Report("error: cannot listen on " + where + ": listen failed (" + WsaError() + ")");
+      return false;
+    }
+    listener_ = std::move(listener);
+    log_.Write("listening on " + where);
+    return true;
+  }
+
+  // The watching thread: accepts clients, reads and drops whatever they send
+  // and notices when they go. Never returns.
+  void Watch() {
+    std::vector<SOCKET> watched;
+    char scrap[4096];
+    for (;;) {
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(listener_.get(), &readable);
+      watched.clear();
+      {
+        std::lock_guard lock(mutex_);
+        CloseMarked();
+        for (const Client& client : clients_) {
+          if (watched.size() + 1 >= FD_SETSIZE) break;
+          FD_SET(client.socket.get(), &readable);
+          watched.push_back(client.socket.get());
+        }
+      }
+      // The timeout only bounds how long a client that was shut down waits
+      // to be closed; new clients and closed clients wake select() at once.
+      timeval tick{0, 50'000};
+      const int ready = ::select(0, &readable, nullptr, nullptr, &tick);
+      if (ready == SOCKET_ERROR) {
+        Report("error: select failed (" + WsaError() + ")");
+        ::Sleep(50);
+        continue;
+      }
+      if (ready == 0) continue;
+      if (FD_ISSET(listener_.get(), &readable)) Accept();
+      for (const SOCKET socket : watched) {
+        if (!FD_ISSET(socket, &readable)) continue;
+        // Clients have nothing to tell WinLIRC; what they send is dropped.
+        if (::recv(socket, scrap, sizeof scrap, 0) > 0) continue;
+        Forget(socket);
+      }
+    }
+  }
+
+  // Waits until at least `wanted` clients are connected; false on timeout.
+  bool WaitForClients(size_t wanted, DWORD timeout_ms, size_t& connected) {
+    std::unique_lock lock(mutex_);
+    const bool enough = changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                          [&] { return ConnectedCount() >= wanted; });
+    connected = ConnectedCount();
+    return enough;
+  }
+
+  // The bytes go to each client in one send() call (repeated only for what a
+  // partial send left over). Returns how many clients got all of them.
+  size_t SendToAll(std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    size_t reached = 0;
+    for (Client& client : clients_) {
+      if (client.closing) continue;
+      if (SendAll(client.socket.get(), bytes)) {
+        ++reached;
+        continue;
+      }
+      Report("error: send failed (" + WsaError() + "), client dropped");
+      ::shutdown(client.socket.get(), SD_BOTH);
+      client.closing = true;
+    }
+    changed_.notify_all();
+    return reached;
+  }
+
+  // Returns how many clients were closed.
+  size_t CloseAll() {
+    std::lock_guard lock(mutex_);
+    size_t closed = 0;
+    for (Client& client : clients_) {
+      if (client.closing) continue;
+      // Shutting down sends the client its end of stream right now; the
+      // watching thread closes the socket itself.
+      ::shutdown(client.socket.get(), SD_BOTH);
+      client.closing = true;
+      ++closed;
+    }
+    changed_.notify_all();
+    return closed;
+  }
+
+ private:
+  struct Client {
+    tastwerk::UniqueSocket socket;
+    bool closing = false;
+  };
+
+  static bool SendAll(SOCKET socket, std::string_view bytes) {
+    while (!bytes.empty()) {
+      const int chunk = static_cast<int>(std::min<size_t>(bytes.size(), INT_MAX));
+      const int sent = ::send(socket, bytes.data(), chunk, 0);
+      if (sent == SOCKET_ERROR || sent <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(sent));
+    }
+    return true;
+  }
+
+  void Accept() {
+    tastwerk::UniqueSocket socket(::accept(listener_.get(), nullptr, nullptr));
+    if (!socket) {
+      Report("error: accept failed (" + WsaError() + ")");
+      return;
+    }
+    // Each send() should leave at once, not wait for the previous one to be
+    // acknowledged, so a client sees the bytes cut the way the commands cut
+    // them as far as TCP allows.
+    const BOOL on = TRUE;
+    ::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    const DWORD timeout = kSendTimeoutMs;
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    std::lock_guard lock(mutex_);
+    clients_.push_back({std::move(socket)});
+    log_.Write("client connected, " + std::to_string(ConnectedCount()) + " connected");
+    changed_.notify_all();
+  }
+
+  void Forget(SOCKET socket) {
+    std::lock_guard lock(mutex_);
+    for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+      if (it->socket.get() != socket) continue;
+      const bool by_client = !it->closing;
+      clients_.erase(it);
+      if (by_client) log_.Write("client closed, " + std::to_string(ConnectedCount()) + " connected");
+      changed_.notify_all();
+      return;
+    }
+  }
+
+  void CloseMarked() {
+    std::erase_if(clients_, [](const Client& client) { return client.closing; });
+  }
+
+  size_t ConnectedCount() const {
+    size_t count = 0;
+    for (const Client& client : clients_) count += client.closing ? 0 : 1;
+    return count;
+  }
+
+  // First, so Winsock is up before the sockets exist and outlives them.
+  tastwerk::WinsockScope winsock_;
+  outside::LineFile log_;
+  tastwerk::UniqueSocket listener_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Client> clients_;
+};
+
+// "{i}" becomes the counter in decimal, "{x}" the counter as 16 hex digits,
+// the way LIRC writes a button code.
+std::string FillIn(std::string_view pattern, uint64_t counter) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(counter));
+  const std::string decimal = std::to_string(counter);
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const std::string_view rest = pattern.substr(i);
+    if (rest.starts_with("{i}")) {
+      out += decimal;
+      i += 2;
+    } else if (rest.starts_with("{x}")) {
+      out += hex;
+      i += 2;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+// What running one command line came to.
+struct Outcome {
+  bool stop = false;  // the program ends with `exit_code`
+  int exit_code = 0;
+  static Outcome Continue() { return {}; }
+  static Outcome Stop(int code) { return {true, code}; }
+};
+
+Outcome RunCommand(Server& server, std::string_view line, const std::string& where) {
+  const size_t space = line.find(' ');
+  const std::string_view command = line.substr(0, space);
+  const std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+  const auto fail = [&](const std::string& what) {
+    server.Report("error: " + where + ": " + what);
+    return Outcome::Stop(kExitBadCommandLine);
+  };
+
+  if (command == "send") {
+    const auto bytes = outside::DecodeEscapes(argument);
+    if (!bytes || bytes->empty()) return fail("send needs a text (with valid escapes)");
+    const size_t reached = server.SendToAll(*bytes);
+    server.log().Write("sent " + std::to_string(bytes->size()) + " bytes to " + std::to_string(reached) + " clients");
+  } else if (command == "repeat") {
+    const size_t gap = argument.find(' ');
+    const auto count = outside::ParseInteger(argument.substr(0, gap), 0, INT64_MAX);
+    const auto pattern =
+        gap == std::string_view::npos ? std::nullopt : outside::DecodeEscapes(argument.substr(gap + 1));
+    if (!count || !pattern || pattern->empty()) return fail("repeat needs COUNT and a text (with valid escapes)");
+    uint64_t total = 0;
+    size_t reached = 0;
+    for (int64_t i = 0; i < *count; ++i) {
+      const std::string bytes = FillIn(*pattern, static_cast<uint64_t>(i));
+      reached = server.SendToAll(bytes);
+      total += bytes.size();
+    }
+    server.log().Write("repeat sent " + std::to_string(*count) + " texts, " + std::to_string(total) +
+                       " bytes in all, the last to " + std::to_string(reached) + " clients");
+  } else if (command == "wait-clients") {
+    const size_t gap = argument.find(' ');
+    const auto wanted = outside::ParseInteger(argument.substr(0, gap), 0, INT32_MAX);
+    const auto timeout = gap == std::string_view::npos ? std::optional<int64_t>(60'000)
+                                                       : outside::ParseInteger(argument.substr(gap + 1), 0, INT32_MAX);
+    if (!wanted || !timeout) return fail("wait-clients needs N [TIMEOUT_MS]");
+    size_t connected = 0;
+    if (!server.WaitForClients(static_cast<size_t>(*wanted), static_cast<DWORD>(*timeout), connected)) {
+      server.Report("error: wait-clients " + std::to_string(*wanted) + " timed out after " +
+                    std::to_string(*timeout) + " ms with " + std::to_string(connected) + " connected");
+      return Outcome::Stop(kExitWaitTimeout);
+    }
+    server.log().Write("wait-clients " + std::to_string(*wanted) + ": " + std::to_string(connected) + " connected");
+  } else if (command == "sleep") {
+    const auto ms = outside::ParseInteger(argument, 0, INT32_MAX);
+    if (!ms) return fail("sleep needs MS");
+    ::Sleep(static_cast<DWORD>(*ms));
+  } else if (command == "close-clients") {
+    server.log().Write("closed " + std::to_string(server.CloseAll()) + " clients");
+  } else if (command == "exit") {
+    const auto code = argument.empty() ? std::optional<int64_t>(0) : outside::ParseInteger(argument, INT32_MIN, INT32_MAX);
+    if (!code) return fail("exit takes an optional CODE");
+    server.log().Write("exit " + std::to_string(*code));
+    return Outcome::Stop(static_cast<int>(*code));
+  } else {
+    return fail("unknown command \"" + std::string(command) + "\"");
+  }
+  return Outcome::Continue();
+}
+
+// Runs lines until they run out or one of them ends the program. Empty lines
+// and lines starting with "#" are left alone, so scripts can have comments.
+Outcome RunCommands(Server& server, outside::LineReader& lines, const std::string& source) {
+  size_t number = 0;
+  while (auto line = lines.Next()) {
+    ++number;
+    if (line->empty() || line->front() == '#') continue;
+    const Outcome outcome = RunCommand(server, *line, source + " line " + std::to_string(number));
+    if (outcome.stop) return outcome;
+  }
+  return Outcome::Continue();
+}
+
+struct Options {
+  uint16_t port = 8765;
+  std::wstring ready_file;
+  std::wstring log_file;
+  std::wstring script;
+  bool read_stdin = false;
+};
+
+constexpr char kUsage[] =
+    "usage: winlirc-server [--port N] [--ready-file FILE] [--log FILE] [--script FILE] [--stdin]";
+
+std::optional<Options> ParseCommandLine() {
+  Options options;
+  const std::vector<std::wstring> arguments = outside::CommandLineArguments();
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::wstring& name = arguments[i];
+    const bool has_value = i + 1 < arguments.size();
+    if (name == L"--port" && has_value) {
+      const auto port = outside::ParseInteger(outside::ToUtf8(arguments[++i]), 1, 65535);
+      if (!port) return std::nullopt;
+      options.port = static_cast<uint16_t>(*port);
+    } else if (name == L"--ready-file" && has_value) {
+      options.ready_file = arguments[++i];
+    } else if (name == L"--log" && has_value) {
+      options.log_file = arguments[++i];
+    } else if (name == L"--script" && has_value) {
+      options.script = arguments[++i];
+    } else if (name == L"--stdin") {
+      options.read_stdin = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// The hidden window only gives the server a way to be closed politely
+// (WM_CLOSE), as a tray program like WinLIRC can be.
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) {
+    ::PostQuitMessage(0);
+    return 0;
+  }
+  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  const auto parsed = ParseCommandLine();
+  if (!parsed) {
+    outside::Complain(kUsage);
+    return kExitBadCommandLine;
+  }
+  const Options options = *parsed;
+
+  // Shared with the two threads below, which run until the process ends.
+  auto server = std::make_shared<Server>();
+  if (!options.log_file.empty() && !server->log().Open(outside::ToWindowsPath(options.log_file))) {
+    outside::Complain("winlirc-server: cannot create the log file");
+    return kExitBadCommandLine;
+  }
+  // Opened before anything is served, so a missing script is a plain error.
+  tastwerk::UniqueFileHandle script;
+  if (!options.script.empty()) {
+    script.reset(::CreateFileW(outside::ToWindowsPath(options.script).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!script) {
+      server->Report("error: cannot open the script " + outside::ToUtf8(options.script));
+      return kExitBadCommandLine;
+    }
+  }
+
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance;
+  window_class.lpszClassName = kWindowClass;
+  ::RegisterClassW(&window_class);
+  ::CreateWindowExW(0, kWindowClass, L"winlirc-server", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300, 100,
+                    nullptr, nullptr, instance, nullptr);
+
+  if (!server->Listen(options.port)) return kExitCannotListen;
+  std::thread([server] { server->Watch(); }).detach();
+  if (!options.ready_file.empty() &&
+      !outside::ReplaceFileContent(outside::ToWindowsPath(options.ready_file), "listening\n")) {
+    server->Report("error: cannot write the ready file");
+    return kExitBadCommandLine;
+  }
+
+  if (!options.script.empty() || options.read_stdin) {
+    const DWORD main_thread = ::GetCurrentThreadId();
+    std::thread([server, main_thread, read_stdin = options.read_stdin, script = std::move(script)] {
+      Outcome outcome;
+      if (script) {
+        outside::LineReader lines(script.get());
+        outcome = RunCommands(*server, lines, "script");
+      }
+      if (!outcome.stop && read_stdin) {
+        outside::LineReader lines(::GetStdHandle(STD_INPUT_HANDLE));
+        outcome = RunCommands(*server, lines, "stdin");
+      }
+      if (outcome.stop) ::PostThreadMessageW(main_thread, kEnd, static_cast<WPARAM>(outcome.exit_code), 0);
+    }).detach();
+  }
+
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.hwnd == nullptr && message.message == kEnd) return static_cast<int>(message.wParam);
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
