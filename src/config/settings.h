@@ -1,0 +1,40 @@
+// What the two INI files hold for us: our settings file (the WinLIRC path
+// and a button name per function) and the host's window handle.
+#pragma once
+
+#include "remote/functions.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tastwerk {
+
+// INI access as the settings need it; the platform's profile functions
+// stand behind it. Every missing file, section or key reads as empty.
+class IniStore {
+ public:
+  virtual ~IniStore() = default;
+  virtual std::wstring Read(const std::wstring& file, const std::wstring& section, const std::wstring& key) = 0;
+  // False when the value could not be stored.
+  virtual bool Write(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+                     const std::wstring& value) = 0;
+};
+
+inline constexpr wchar_t kButtonsSection[] = L"Tasten";
+inline constexpr wchar_t kProgramSection[] = L"Programm";
+inline constexpr wchar_t kWinLircKey[] = L"WinLIRC";
+inline constexpr wchar_t kHostSection[] = L"Einstellungen";
+inline constexpr wchar_t kHostHandleKey[] = L"AppCommPort";
+
+std::wstring ReadWinLircPath(IniStore& ini, const std::wstring& settingsFile);
+KeyMap ReadKeyMap(IniStore& ini, const std::wstring& settingsFile);
+
+// Writes the 14 button names in table order, then the WinLIRC path, and
+// touches no other section or key. False as soon as one value fails.
+bool WriteSettings(IniStore& ini, const std::wstring& settingsFile, const KeyMap& keyMap,
+                   const std::wstring& winLircPath);
+
+// The host's command window; 0 (no window) when the file says nothing usable.
+std::int32_t ReadHostWindow(IniStore& ini, const std::wstring& hostFile);
+
+}  // namespace tastwerk

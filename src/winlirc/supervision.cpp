@@ -1,0 +1,43 @@
+#include "winlirc/supervision.h"
+
+#include "winlirc/file_name.h"
+
+namespace tastwerk {
+
+bool IsProcessRunning(ProcessSystem& system, std::wstring_view fileName) {
+  for (const ProcessEntry& entry : system.ListProcesses()) {
+    if (ProcessNameMatches(entry.exeName, fileName)) return true;
+  }
+  return false;
+}
+
+void KillProcess(ProcessSystem& system, std::wstring_view fileName) {
+  for (const ProcessEntry& entry : system.ListProcesses()) {
+    if (ProcessNameMatches(entry.exeName, fileName)) {
+      system.Terminate(entry.id, kTerminateExitCode);
+      return;
+    }
+  }
+}
+
+bool CloseApp(ProcessSystem& system, std::wstring_view fileName) {
+  for (int attempt = 1; attempt <= kCloseAttempts; ++attempt) {
+    if (!IsProcessRunning(system, fileName)) return true;
+    if (attempt == 1) KillProcess(system, GetFileName(fileName));
+    system.PumpMessages();
+    system.Wait(kCloseWaitMs);
+  }
+  return false;
+}
+
+void StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning) {
+  const std::wstring fileName = GetFileName(path);
+  if (IsProcessRunning(system, fileName)) {
+    wasRunning = true;
+  } else if (system.FileExists(path)) {
+    system.StartMinimized(path);
+    system.PumpMessages();
+  }
+}
+
+}  // namespace tastwerk

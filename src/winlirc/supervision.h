@@ -1,0 +1,51 @@
+// Finding, starting and closing WinLIRC by the file name of its executable.
+// The steps are here; the process list, the start and the termination are
+// the platform's, behind ProcessSystem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tastwerk {
+
+struct ProcessEntry {
+  std::uint32_t id = 0;
+  std::wstring exeName;
+};
+
+class ProcessSystem {
+ public:
+  virtual ~ProcessSystem() = default;
+  // A fresh snapshot of the running processes, in the system's order.
+  virtual std::vector<ProcessEntry> ListProcesses() = 0;
+  virtual void Terminate(std::uint32_t processId, std::uint32_t exitCode) = 0;
+  // True when `path` names an existing file that is no folder.
+  virtual bool FileExists(const std::wstring& path) = 0;
+  // Starts the program at `path`, minimized, without waiting for it.
+  virtual void StartMinimized(const std::wstring& path) = 0;
+  virtual void PumpMessages() = 0;
+  virtual void Wait(int ms) = 0;
+};
+
+// Closing gives WinLIRC about a second to go: ten looks, 100 ms apart.
+inline constexpr int kCloseAttempts = 10;
+inline constexpr int kCloseWaitMs = 100;
+inline constexpr std::uint32_t kTerminateExitCode = 1;
+
+bool IsProcessRunning(ProcessSystem& system, std::wstring_view fileName);
+
+// Terminates the first process of that name, and no other.
+void KillProcess(ProcessSystem& system, std::wstring_view fileName);
+
+// Asks the process of that name to end once, then looks for it ten times,
+// waiting 100 ms (handling messages) after each look. True when it is gone.
+bool CloseApp(ProcessSystem& system, std::wstring_view fileName);
+
+// Starts WinLIRC from `path` unless a process of its file name already runs;
+// then `wasRunning` becomes true (and is never made false here), so that we
+// leave alone at the end a WinLIRC we did not start.
+void StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning);
+
+}  // namespace tastwerk

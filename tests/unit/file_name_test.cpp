@@ -1,0 +1,47 @@
+#include "winlirc/file_name.h"
+
+#include <gtest/gtest.h>
+
+namespace tastwerk {
+namespace {
+
+TEST(GetFileName, TakesTheTextAfterTheLastBackslash) {
+  const std::pair<std::wstring_view, std::wstring_view> cases[] = {
+      {L"C:\\Program Files\\WinLIRC\\winlirc.exe", L"winlirc.exe"},
+      {L"winlirc.exe", L"winlirc.exe"},
+      {L"C:\\WinLIRC\\", L""},
+      {L"", L""},
+      {L"C:\\a.b\\win.lirc.exe", L"win.lirc.exe"},
+      {L"C:/forward/slashes.exe", L"C:/forward/slashes.exe"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(GetFileName(path), expected) << path.data();
+  EXPECT_EQ(GetFolder(L"C:\\Program Files\\WinLIRC\\winlirc.exe"), L"C:\\Program Files\\WinLIRC");
+  EXPECT_EQ(GetFolder(L"winlirc.exe"), L"");
+}
+
+struct MatchCase {
+  std::wstring_view exeName;
+  std::wstring_view searched;
+  bool matches;
+};
+
+TEST(ProcessNameMatches, WholeFileNameWithLetterCaseIgnored) {
+  const MatchCase cases[] = {
+      {L"winlirc.exe", L"winlirc.exe", true},
+      {L"WinLIRC.EXE", L"winlirc.exe", true},
+      {L"C:\\Programme\\WinLIRC\\winlirc.exe", L"winlirc.exe", true},  // some systems report a full path
+      {L"\u00c4rger.exe", L"\u00e4rger.exe", true},
+      {L"mywinlirc.exe", L"winlirc.exe", false},  // only contains the name: not ours to touch
+      {L"winlirc.exe.old", L"winlirc.exe", false},
+      {L"winlirc", L"winlirc.exe", false},
+      {L"winlirc.exe", L"", false},  // no WinLIRC chosen matches nothing
+      {L"", L"", false},
+  };
+  for (const MatchCase& c : cases) {
+    EXPECT_EQ(ProcessNameMatches(c.exeName, c.searched), c.matches)
+        << '"' << c.exeName.data() << "\" for \"" << c.searched.data() << '"';
+  }
+}
+
+}  // namespace
+}  // namespace tastwerk

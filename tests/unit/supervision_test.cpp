@@ -1,0 +1,129 @@
+#include "winlirc/supervision.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tastwerk {
+namespace {
+
+// A process list the test controls, recording what was done to it.
+class FakeProcesses final : public ProcessSystem {
+ public:
+  std::vector<ProcessEntry> processes;
+  std::vector<std::wstring> files;
+  bool processesIgnoreTermination = false;
+  int endsAfterWaits = -1;  // a terminated process disappears after this many waits
+
+  std::vector<std::uint32_t> terminated;
+  std::vector<std::wstring> started;
+  int pumps = 0;
+  int waits = 0;
+  int looks = 0;
+
+  std::vector<ProcessEntry> ListProcesses() override {
+    ++looks;
+    return processes;
+  }
+  void Terminate(std::uint32_t id, std::uint32_t exitCode) override {
+    EXPECT_EQ(exitCode, 1u);
+    terminated.push_back(id);
+    if (!processesIgnoreTermination && endsAfterWaits == 0) Remove(id);
+  }
+  bool FileExists(const std::wstring& path) override {
+    return std::find(files.begin(), files.end(), path) != files.end();
+  }
+  void StartMinimized(const std::wstring& path) override { started.push_back(path); }
+  void PumpMessages() override { ++pumps; }
+  void Wait(int ms) override {
+    EXPECT_EQ(ms, kCloseWaitMs);
+    ++waits;
+    if (!processesIgnoreTermination && !terminated.empty() && waits == endsAfterWaits) Remove(terminated.back());
+  }
+
+ private:
+  void Remove(std::uint32_t id) {
+    processes.erase(std::remove_if(processes.begin(), processes.end(), [&](auto& p) { return p.id == id; }),
+                    processes.end());
+  }
+};
+
+TEST(KillProcess, TerminatesOnlyTheFirstProcessOfExactlyThatName) {
+  FakeProcesses system;
+  system.processes = {{10, L"mywinlirc.exe"}, {11, L"WINLIRC.EXE"}, {12, L"winlirc.exe"}};
+  KillProcess(system, L"winlirc.exe");
+  EXPECT_EQ(system.terminated, std::vector<std::uint32_t>{11});
+  KillProcess(system, L"");
+  EXPECT_EQ(system.terminated.size(), 1u) << "an empty name terminates nothing";
+}
+
+TEST(CloseApp, ReturnsAtOnceWhenNothingRuns) {
+  FakeProcesses system;
+  system.processes = {{10, L"mywinlirc.exe"}};
+  for (std::wstring_view name : {L"winlirc.exe", L""}) {
+    EXPECT_TRUE(CloseApp(system, name));
+  }
+  EXPECT_TRUE(system.terminated.empty());
+  EXPECT_EQ(system.pumps, 0);
+  EXPECT_EQ(system.waits, 0);
+}
+
+TEST(CloseApp, SeesTheProcessGoAtTheNextLook) {
+  FakeProcesses system;
+  system.processes = {{5, L"winlirc.exe"}};
+  system.endsAfterWaits = 1;
+  EXPECT_TRUE(CloseApp(system, L"winlirc.exe"));
+  EXPECT_EQ(system.terminated, std::vector<std::uint32_t>{5});
+  EXPECT_EQ(system.waits, 1);
+  EXPECT_EQ(system.pumps, 1);
+}
+
+TEST(CloseApp, GivesUpAfterTenWaitsHavingAskedOnce) {
+  FakeProcesses system;
+  system.processes = {{5, L"winlirc.exe"}};
+  system.processesIgnoreTermination = true;
+  EXPECT_FALSE(CloseApp(system, L"winlirc.exe"));
+  EXPECT_EQ(system.terminated, std::vector<std::uint32_t>{5});
+  EXPECT_EQ(system.waits, kCloseAttempts);
+  EXPECT_EQ(system.pumps, kCloseAttempts);
+  // A look at each attempt, plus the one KillProcess makes: none after the last wait.
+  EXPECT_EQ(system.looks, kCloseAttempts + 1);
+}
+
+struct StartCase {
+  const char* behaviour;
+  std::vector<ProcessEntry> running;
+  std::vector<std::wstring> files;
+  std::wstring path;
+  bool wasRunningBefore;
+  bool expectStarted;
+  bool expectWasRunning;
+};
+
+TEST(StartWinLIRC, StartsItOnlyWhenNotRunningAndRemembersWhenItWas) {
+  const std::wstring exe = L"C:\\Program Files\\WinLIRC\\winlirc.exe";
+  const StartCase cases[] = {
+      {"starts a stopped WinLIRC", {}, {exe}, exe, false, true, false},
+      {"leaves a running one", {{3, L"WinLIRC.exe"}}, {exe}, exe, false, false, true},
+      {"a look-alike is not WinLIRC", {{3, L"mywinlirc.exe"}}, {exe}, exe, false, true, false},
+      {"missing file starts nothing", {}, {}, exe, false, false, false},
+      {"a folder is no program", {}, {}, L"C:\\WinLIRC\\", false, false, false},
+      {"no path starts nothing and finds nothing", {{3, L"winlirc.exe"}}, {}, L"", false, false, false},
+      {"never forgets that it was running", {}, {exe}, exe, true, true, true},
+  };
+  for (const StartCase& c : cases) {
+    FakeProcesses system;
+    system.processes = c.running;
+    system.files = c.files;
+    bool wasRunning = c.wasRunningBefore;
+    StartWinLIRC(system, c.path, wasRunning);
+    EXPECT_EQ(system.started, c.expectStarted ? std::vector<std::wstring>{c.path} : std::vector<std::wstring>{})
+        << c.behaviour;
+    EXPECT_EQ(system.pumps, c.expectStarted ? 1 : 0) << c.behaviour;
+    EXPECT_EQ(wasRunning, c.expectWasRunning) << c.behaviour;
+    EXPECT_TRUE(system.terminated.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tastwerk
