@@ -393,15 +393,45 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
+// When a program under test starts us as its "WinLIRC", this is how the test
+// learns how it was started: show state, working folder and command line,
+// appended as one line to the file the environment names.
+void RecordHowWeWereStarted() {
+  wchar_t log[MAX_PATH] = {};
+  if (!::GetEnvironmentVariableW(L"WINLIRC_SERVER_START_LOG", log, MAX_PATH)) return;
+  STARTUPINFOW startup{};
+  ::GetStartupInfoW(&startup);
+  wchar_t folder[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, folder);
+  const std::string line = "show=" +
+                           std::to_string((startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1) +
+                           " folder=" + outside::ToUtf8(folder) + " command=" + outside::ToUtf8(::GetCommandLineW()) +
+                           "\r\n";
+  tastwerk::UniqueFileHandle file{::CreateFileW(outside::ToWindowsPath(log).c_str(), FILE_APPEND_DATA,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr)};
+  DWORD written = 0;
+  if (file) ::WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  RecordHowWeWereStarted();
   const auto parsed = ParseCommandLine();
   if (!parsed) {
     outside::Complain(kUsage);
     return kExitBadCommandLine;
   }
-  const Options options = *parsed;
+  Options options = *parsed;
+  // Tests that have a program start us as its "WinLIRC", with no arguments,
+  // move us off the real port this way so they need not wait for it.
+  wchar_t port[16] = {};
+  if (::GetEnvironmentVariableW(L"WINLIRC_SERVER_PORT", port, 16)) {
+    if (const auto value = outside::ParseInteger(outside::ToUtf8(port), 1, 65535)) {
+      options.port = static_cast<uint16_t>(*value);
+    }
+  }
 
   // Shared with the two threads below, which run until the process ends.
   auto server = std::make_shared<Server>();

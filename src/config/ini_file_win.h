@@ -1,0 +1,24 @@
+// The INI files through the system's ANSI profile functions: the host and
+// files written by earlier versions keep their texts in the ANSI code page,
+// so "GewählteSpielen" stays a key with a one-byte "ä".
+#pragma once
+
+#include "config/settings.h"
+
+namespace tastwerk {
+
+class ProfileIniStore final : public IniStore {
+ public:
+  // Values longer than 1023 bytes come back cut to their first 1023.
+  static constexpr unsigned kValueBufferSize = 1024;
+
+  std::wstring Read(const std::wstring& file, const std::wstring& section, const std::wstring& key) override;
+  bool Write(const std::wstring& file, const std::wstring& section, const std::wstring& key,
+             const std::wstring& value) override;
+};
+
+// The file-system path of a shell folder (CSIDL_APPDATA and the like), or
+// empty when the system cannot name it.
+std::wstring GetSpecialFolder(int csidl);
+
+}  // namespace tastwerk

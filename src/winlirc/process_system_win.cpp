@@ -1,0 +1,61 @@
+#include "winlirc/process_system_win.h"
+
+#include "util/message_pump_win.h"
+#include "util/unique_handle_win.h"
+#include "util/wait_win.h"
+#include "util/windows_win.h"
+#include "winlirc/file_name.h"
+
+#include <tlhelp32.h>
+
+namespace tastwerk {
+
+std::vector<ProcessEntry> Win32ProcessSystem::ListProcesses() {
+  std::vector<ProcessEntry> processes;
+  UniqueFileHandle snapshot{::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
+  if (!snapshot) return processes;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+    processes.push_back({entry.th32ProcessID, entry.szExeFile});
+  }
+  return processes;
+}
+
+void Win32ProcessSystem::Terminate(std::uint32_t processId, std::uint32_t exitCode) {
+  UniqueHandle process{::OpenProcess(PROCESS_TERMINATE, FALSE, processId)};
+  if (process) ::TerminateProcess(process.get(), exitCode);
+}
+
+bool Win32ProcessSystem::FileExists(const std::wstring& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | 0x08 /* volume label */)) == 0;
+}
+
+void Win32ProcessSystem::StartMinimized(const std::wstring& path) {
+  // The path is the program to run, not a command line to be searched: a
+  // path with blanks would otherwise let "C:\Program.exe" run in its place.
+  // It still goes in quotes as the command line, since programs read their
+  // own name from there. WinLIRC finds its files beside itself, so it
+  // starts in its own folder.
+  std::wstring commandLine = L"\"" + path + L"\"";
+  const std::wstring folder = GetFolder(path);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWMINIMIZED;
+  PROCESS_INFORMATION info{};
+  if (::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    UniqueHandle process{info.hProcess};
+    UniqueHandle thread{info.hThread};
+  }
+}
+
+void Win32ProcessSystem::PumpMessages() { PumpWaitingMessages(); }
+
+void Win32ProcessSystem::Wait(int ms) { tastwerk::Wait(ms); }
+
+}  // namespace tastwerk

@@ -1,0 +1,18 @@
+// The process list, process start and termination, for WinLIRC's supervision.
+#pragma once
+
+#include "winlirc/supervision.h"
+
+namespace tastwerk {
+
+class Win32ProcessSystem final : public ProcessSystem {
+ public:
+  std::vector<ProcessEntry> ListProcesses() override;
+  void Terminate(std::uint32_t processId, std::uint32_t exitCode) override;
+  bool FileExists(const std::wstring& path) override;
+  void StartMinimized(const std::wstring& path) override;
+  void PumpMessages() override;
+  void Wait(int ms) override;
+};
+
+}  // namespace tastwerk

@@ -1,0 +1,100 @@
+// Our settings through the system's real profile functions, on real files.
+#include "config/ini_file_win.h"
+#include "config/paths.h"
+#include "config/settings.h"
+
+#include "test_files_win.h"
+#include "util/ansi_win.h"
+#include "util/windows_win.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <filesystem>
+
+#include <shlobj.h>
+
+namespace tastwerk {
+namespace {
+
+using testing::ReadWholeFile;
+
+class IniTest : public ::testing::Test {
+ protected:
+  void WriteFile(const std::string& content) {
+    std::ofstream(std::filesystem::path(file_), std::ios::binary) << content;
+  }
+  std::string Content() { return ReadWholeFile(file_).value_or(""); }
+
+  testing::TempFolder folder_;
+  std::wstring file_ = folder_.File(L"Fernbedienung.ini");
+  ProfileIniStore ini_;
+};
+
+TEST_F(IniTest, MissingFilesSectionsKeysAndEmptyValuesAllReadAsEmpty) {
+  EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Beenden"), L"");
+  WriteFile("[Tasten]\r\nBeenden=\r\n");
+  EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Beenden"), L"");
+  EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Stop"), L"");
+  EXPECT_EQ(ini_.Read(file_, L"Programm", L"WinLIRC"), L"");
+}
+
+TEST_F(IniTest, FindsSectionsAndKeysWrittenInOtherCase) {
+  WriteFile("[tasten]\r\nbeenden=POWER\r\n[PROGRAMM]\r\nwinlirc=C:\\w.exe\r\n");
+  EXPECT_EQ(ReadKeyMap(ini_, file_)[0], L"POWER");
+  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"C:\\w.exe");
+}
+
+TEST_F(IniTest, ValuesUpTo1023BytesComeBackWholeAndLongerOnesCut) {
+  const std::string longest(1023, 'a');
+  WriteFile("[Tasten]\r\nA=" + longest + "\r\nB=" + longest + "bc\r\n");
+  EXPECT_EQ(ini_.Read(file_, L"Tasten", L"A"), std::wstring(1023, L'a'));
+  EXPECT_EQ(ini_.Read(file_, L"Tasten", L"B"), std::wstring(1023, L'a'));
+}
+
+TEST_F(IniTest, AFirstSaveWritesAllFifteenValuesWithOneByteUmlauts) {
+  ASSERT_TRUE(WriteSettings(ini_, file_, KeyMap{}, L""));
+  const std::string content = Content();
+  EXPECT_NE(content.find("Gew\xe4hlteSpielen=\r\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("N\xe4" "chsterTitel=\r\n"), std::string::npos);
+  // Sections in the order written, keys in table order.
+  std::size_t last = content.find("[Tasten]");
+  ASSERT_NE(last, std::string::npos);
+  for (const RemoteFunction& function : kFunctions) {
+    const std::size_t at = content.find(ToAnsi(function.iniKey) + "=", last);
+    ASSERT_NE(at, std::string::npos);
+    last = at;
+  }
+  EXPECT_GT(content.find("[Programm]\r\nWinLIRC=\r\n"), last);
+  EXPECT_EQ(ReadKeyMap(ini_, file_), KeyMap{});
+}
+
+TEST_F(IniTest, SavingIntoAnExistingFileKeepsOtherSectionsAndKeys) {
+  WriteFile("[Anderes]\r\nx=1\r\n[Tasten]\r\nBeenden=OLD\r\nExtra=keep\r\n");
+  KeyMap keys;
+  keys[0] = L"POWER";
+  keys[10] = L"N\u00e4chste";
+  ASSERT_TRUE(WriteSettings(ini_, file_, keys, L"C:\\Program Files\\WinLIRC\\winlirc.exe"));
+  EXPECT_EQ(ini_.Read(file_, L"Anderes", L"x"), L"1");
+  EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Extra"), L"keep");
+  EXPECT_EQ(ReadKeyMap(ini_, file_), keys);
+  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"C:\\Program Files\\WinLIRC\\winlirc.exe");
+  EXPECT_EQ(Content().find("OLD"), std::string::npos);
+}
+
+TEST_F(IniTest, AWriteIntoAMissingFolderFailsAndCreatesNothing) {
+  const std::wstring nowhere = folder_.File(L"missing\\Fernbedienung.ini");
+  EXPECT_FALSE(ini_.Write(nowhere, L"Tasten", L"Beenden", L"X"));
+  EXPECT_FALSE(ReadWholeFile(nowhere));
+}
+
+TEST(SpecialFolder, NamesApplicationDataAndNothingForAnUnknownFolder) {
+  const std::wstring appData = GetSpecialFolder(CSIDL_APPDATA);
+  EXPECT_FALSE(appData.empty());
+  EXPECT_NE(::GetFileAttributesW(appData.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetSpecialFolder(0xFE), L"");
+  EXPECT_EQ(InitPaths(appData).moduleDir, appData + L"\\Klangbolt 6\\Module");
+}
+
+}  // namespace
+}  // namespace tastwerk
