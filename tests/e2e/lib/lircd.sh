@@ -7,6 +7,7 @@
 #   lircd_press BUTTON [REPEAT] [CODE] [REMOTE]
 #                                  inject one event with "irsend SIMULATE"
 #   lircd_sighup                   make lircd send BEGIN/SIGHUP/END to clients
+#   lircd_wait_clients N           wait until N TCP clients are connected
 #   lircd_stop                     end that lircd and remove its socket
 #   lircd_code BUTTON              print the code the demo remote gives BUTTON
 #   lircd_pid, lircd_socket        print the running instance's pid / socket
@@ -65,11 +66,11 @@ _lircd_nap() {
     sleep 0.05
 }
 
-# Prints the inode of the socket listening on 127.0.0.1:PORT (or on any
-# address with that port, which would also stop lircd from binding), or
-# nothing.  Reads /proc so it needs neither ss nor privileges.
+# _lircd_listen_inode any|local: prints the inode of a socket listening on
+# PORT at any address (any of them stops lircd from binding) or only on
+# 127.0.0.1, or nothing.  Reads /proc so it needs neither ss nor privileges.
 _lircd_listen_inode() {
-    local port_hex want_any=${1:-any}
+    local port_hex want_any=$1
     port_hex=$(printf '%04X' "$LIRCD_PORT")
     local f line
     for f in /proc/net/tcp /proc/net/tcp6; do
@@ -106,7 +107,7 @@ _lircd_alive() {
     read -r stat 2>/dev/null <"/proc/$pid/stat" || return 1
     stat=${stat##*) }
     [[ ${stat%% *} != Z ]] || return 1
-    cmd=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || return 1
+    cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || return 1
     [[ $cmd == *lircd*"--output=$_LIRCD_SOCK"* ]]
 }
 
@@ -194,8 +195,8 @@ lircd_start() {
     while :; do
         if ! _lircd_alive "$_LIRCD_PID"; then
             _lircd_err "lircd exited during start-up:"
-            sed 's/^/  /' "$dir/lircd.out" >&2
-            grep -iE 'error|fatal' "$_LIRCD_LOG" | sed 's/^/  /' >&2
+            sed 's/^/  /' "$dir/lircd.out" >&2 || true
+            grep -iE 'error|fatal' "$_LIRCD_LOG" | sed 's/^/  /' >&2 || true
             lircd_stop
             return 1
         fi
@@ -218,7 +219,9 @@ lircd_start() {
     _LIRCD_CODES=()
     local code name
     while read -r code name; do
-        [[ -n $name ]] && _LIRCD_CODES[$name]=$code
+        if [[ -n $name ]]; then
+            _LIRCD_CODES[$name]=$code
+        fi
     done <<<"$listing"
     return 0
 }
@@ -270,14 +273,15 @@ _lircd_event() {
 }
 
 # lircd_press BUTTON [REPEAT] [CODE] [REMOTE]
-# REPEAT is a count (decimal, or hex with 0x), default 0; clients get it as
-# at least two lowercase hex digits, exactly as given otherwise.  CODE is up
-# to 16 hex digits, default the button's code on the demo remote, or zeros
-# for a name the remote lacks.  REMOTE defaults to demo.  lircd checks
-# neither name against its config, so unknown buttons and remotes can be
-# sent on purpose.
+# REPEAT is a count (decimal, or hex with 0x), default 0; clients get it in
+# lowercase hex, two digits or more (10 -> "0a", 0x1ff -> "1ff").  CODE is
+# up to 16 hex digits, default the button's code on the demo remote, or
+# zeros for a name the remote lacks; clients get it as 16 lowercase digits.
+# REMOTE defaults to demo.  lircd checks neither name against its config,
+# so unknown buttons and remotes can be sent on purpose.
 # Returns once lircd has accepted the event; by then it has written the
-# line to every connected client.
+# line to every connected client.  lircd never waits for a slow client: one
+# that leaves about 4 MB unread is disconnected without notice.
 lircd_press() {
     if (( $# < 1 || $# > 4 )); then
         _lircd_err "usage: lircd_press BUTTON [REPEAT] [CODE] [REMOTE]"
@@ -286,12 +290,59 @@ lircd_press() {
     [[ -n $_LIRCD_PID ]] || { _lircd_err "lircd is not running"; return 1; }
     local event out
     event=$(_lircd_event "$@") || return
-    # The deadline also covers lircd blocking on a client that stopped
-    # reading: lircd writes events to clients with blocking writes.
+    # irsend has no timeout of its own; a wedged lircd must not hang a test.
     if ! out=$(timeout "$LIRCD_DEADLINE" irsend --device="$_LIRCD_SOCK" SIMULATE "$event" 2>&1); then
         _lircd_err "irsend SIMULATE '$event' failed: ${out:-no answer within ${LIRCD_DEADLINE}s}"
         return 1
     fi
+    return 0
+}
+
+# Prints how many TCP clients lircd has accepted and still holds open.
+# Counted from lircd's own descriptors: a client whose connect() has returned
+# may still wait in the listen backlog, and lircd sends events only to
+# clients it has accepted.
+_lircd_tcp_clients() {
+    local port_hex inodes=" " line f n=0
+    port_hex=$(printf '%04X' "$LIRCD_PORT")
+    while read -r -a line; do
+        # Local end 127.0.0.1:PORT, state 01 (ESTABLISHED).
+        [[ ${line[1]-} == "0100007F:$port_hex" && ${line[3]} == 01 ]] || continue
+        inodes+="${line[9]} "
+    done </proc/net/tcp
+    for f in /proc/"$_LIRCD_PID"/fd/*; do
+        f=$(readlink "$f" 2>/dev/null) || continue
+        [[ $f == socket:\[*\] ]] || continue
+        f=${f#socket:[}
+        if [[ $inodes == *" ${f%]} "* ]]; then
+            n=$((n + 1))
+        fi
+    done
+    printf '%s' "$n"
+}
+
+# lircd_wait_clients N: waits until exactly N TCP clients are connected to
+# lircd, so a test can press only after the program under test is really
+# listening, or check that it has gone away.
+lircd_wait_clients() {
+    if (( $# != 1 )) || [[ ! $1 =~ ^[0-9]+$ ]]; then
+        _lircd_err "usage: lircd_wait_clients N"
+        return 2
+    fi
+    [[ -n $_LIRCD_PID ]] || { _lircd_err "lircd is not running"; return 1; }
+    local want=$1 have end
+    end=$(_lircd_deadline "$LIRCD_DEADLINE")
+    while have=$(_lircd_tcp_clients) && (( have != want )); do
+        if ! _lircd_alive "$_LIRCD_PID"; then
+            _lircd_err "lircd (pid $_LIRCD_PID) is no longer running"
+            return 1
+        fi
+        if ! _lircd_before "$end"; then
+            _lircd_err "lircd has $have TCP clients, not $want, after ${LIRCD_DEADLINE}s"
+            return 1
+        fi
+        _lircd_nap
+    done
     return 0
 }
 
@@ -329,12 +380,12 @@ lircd_stop() {
     local pid=$_LIRCD_PID rc=0 end
     if [[ -n $pid ]]; then
         if _lircd_alive "$pid"; then
-            kill -TERM "$pid" 2>/dev/null
+            kill -TERM "$pid" 2>/dev/null || true
             end=$(_lircd_deadline "$LIRCD_DEADLINE")
             while _lircd_alive "$pid"; do
                 if ! _lircd_before "$end"; then
                     _lircd_err "lircd (pid $pid) ignored SIGTERM for ${LIRCD_DEADLINE}s; killing it"
-                    kill -KILL "$pid" 2>/dev/null
+                    kill -KILL "$pid" 2>/dev/null || true
                     rc=1
                     break
                 fi
@@ -342,7 +393,7 @@ lircd_stop() {
             done
         fi
         # Reap it when it is our child, so no zombie stays behind.
-        wait "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null || true
         _LIRCD_PID=""
         _LIRCD_CODES=()
     fi
