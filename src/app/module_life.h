@@ -1,0 +1,78 @@
+// The module's life from start-up to unload: what is read, started and sent,
+// in which order, and how each way of ending treats WinLIRC. The window
+// object provides the platform through ModulePlatform.
+#pragma once
+
+#include "app/run_mode.h"
+#include "config/paths.h"
+#include "config/settings.h"
+#include "host/host_channel.h"
+#include "remote/functions.h"
+#include "winlirc/supervision.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tastwerk {
+
+class ModulePlatform {
+ public:
+  virtual ~ModulePlatform() = default;
+  virtual std::wstring ApplicationDataFolder() = 0;
+  virtual IniStore& Ini() = 0;
+  virtual ProcessSystem& Processes() = 0;
+  // Starts connecting to WinLIRC; does not wait for the outcome.
+  virtual void ConnectWinLirc() = 0;
+  virtual void CloseWinLirc() = 0;
+  virtual bool HostWindowExists(std::int32_t hostWindow) = 0;
+  virtual void SetHostWatch(bool on) = 0;
+  virtual void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) = 0;
+  // Destroys the window; the program ends when its message loop sees that.
+  virtual void DestroyWindow() = 0;
+};
+
+class ModuleLife {
+ public:
+  ModuleLife(ModulePlatform& platform, HostChannel& host) : platform_(platform), host_(host) {}
+
+  // Everything after the single-instance check, in order: paths, WinLIRC
+  // path, WinLIRC started, connection opened, key map, then the run mode.
+  // The key map is read before the connection's first data can be handled:
+  // this runs inside one message, and data arrives as a later message.
+  void StartUp(const std::vector<std::wstring>& arguments);
+
+  // A text the host wrote into our box. Only "AppClose", exactly, acts.
+  void OnHostText(const std::wstring& text);
+
+  // Every 5 s in module mode: the host's window gone means the host is.
+  void OnHostWatchTick();
+
+  // The one way out, whatever asks for it first; later requests find
+  // nothing to do, and nothing is written to the host from then on.
+  void Unload();
+
+  const std::wstring& winLircPath() const { return winLircPath_; }
+  void SetWinLircPath(std::wstring path) { winLircPath_ = std::move(path); }
+  // After the user chose another WinLIRC in the settings window.
+  void StartChosenWinLirc();
+
+  const KeyMap& keyMap() const { return keyMap_; }
+  std::int32_t hostWindow() const { return hostWindow_; }
+  bool winLircWasRunning() const { return winLircWasRunning_; }
+  bool unloading() const { return unloading_; }
+  const ModulePaths& paths() const { return paths_; }
+
+ private:
+  ModulePlatform& platform_;
+  HostChannel& host_;
+  ModulePaths paths_;
+  std::wstring winLircPath_;
+  std::int32_t hostWindow_ = 0;
+  KeyMap keyMap_;
+  bool winLircWasRunning_ = false;
+  bool closing_ = false;
+  bool unloading_ = false;
+};
+
+}  // namespace tastwerk

@@ -1,0 +1,57 @@
+// A process list the core's tests control.
+#pragma once
+
+#include "winlirc/supervision.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace tastwerk {
+
+// A process list the test controls, recording what was done to it.
+class FakeProcesses final : public ProcessSystem {
+ public:
+  std::vector<ProcessEntry> processes;
+  std::vector<std::wstring> files;
+  bool processesIgnoreTermination = false;
+  int endsAfterWaits = -1;  // a terminated process disappears after this many waits
+
+  std::vector<std::uint32_t> terminated;
+  std::vector<std::wstring> started;
+  int pumps = 0;
+  int waits = 0;
+  int looks = 0;
+
+  std::vector<ProcessEntry> ListProcesses() override {
+    ++looks;
+    return processes;
+  }
+  void Terminate(std::uint32_t id, std::uint32_t exitCode) override {
+    EXPECT_EQ(exitCode, 1u);
+    terminated.push_back(id);
+    if (!processesIgnoreTermination && endsAfterWaits == 0) Remove(id);
+  }
+  bool FileExists(const std::wstring& path) override {
+    return std::find(files.begin(), files.end(), path) != files.end();
+  }
+  void StartMinimized(const std::wstring& path) override { started.push_back(path); }
+  void PumpMessages() override { ++pumps; }
+  std::function<void()> duringWait;  // a message handler running inside the wait
+
+  void Wait(int ms) override {
+    EXPECT_EQ(ms, kCloseWaitMs);
+    ++waits;
+    if (duringWait) duringWait();
+    if (!processesIgnoreTermination && !terminated.empty() && waits == endsAfterWaits) Remove(terminated.back());
+  }
+
+ private:
+  void Remove(std::uint32_t id) {
+    processes.erase(std::remove_if(processes.begin(), processes.end(), [&](auto& p) { return p.id == id; }),
+                    processes.end());
+  }
+};
+
+}  // namespace tastwerk

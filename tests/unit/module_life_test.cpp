@@ -1,0 +1,233 @@
+#include "app/module_life.h"
+
+#include "app/reconnect.h"
+#include "fake_host.h"
+#include "fake_processes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+namespace tastwerk {
+namespace {
+
+const std::wstring kAppData = L"C:\\Users\\u\\AppData\\Roaming";
+const std::wstring kSettings = kAppData + L"\\Klangbolt 6\\Module\\Fernbedienung.ini";
+const std::wstring kHostFile = kAppData + L"\\Klangbolt 6\\Module\\Module.ini";
+const std::wstring kWinLirc = L"C:\\Program Files\\WinLIRC\\winlirc.exe";
+
+class FakeIniFiles final : public IniStore {
+ public:
+  std::map<std::tuple<std::wstring, std::wstring, std::wstring>, std::wstring> values;
+  std::vector<std::wstring>* log = nullptr;
+  std::wstring Read(const std::wstring& file, const std::wstring& section, const std::wstring& key) override {
+    log->push_back(L"read " + section + L"/" + key);
+    auto found = values.find({file, section, key});
+    return found == values.end() ? std::wstring() : found->second;
+  }
+  bool Write(const std::wstring&, const std::wstring&, const std::wstring&, const std::wstring&) override {
+    ADD_FAILURE() << "start-up writes no file";
+    return false;
+  }
+};
+
+// Records, in order, what the module asked of the platform.
+class FakePlatform final : public ModulePlatform {
+ public:
+  std::vector<std::wstring> log;
+  FakeIniFiles ini;
+  FakeProcesses processes;
+  std::int32_t existingWindow = 0;
+  bool hostWatchOn = false;
+  int destroyed = 0;
+
+  FakePlatform() { ini.log = &log; }
+  std::wstring ApplicationDataFolder() override { return kAppData; }
+  IniStore& Ini() override { return ini; }
+  ProcessSystem& Processes() override { return processes; }
+  void ConnectWinLirc() override { log.push_back(L"connect"); }
+  void CloseWinLirc() override { log.push_back(L"close connection"); }
+  bool HostWindowExists(std::int32_t window) override { return window != 0 && window == existingWindow; }
+  void SetHostWatch(bool on) override { hostWatchOn = on; }
+  void ShowSettings(const std::wstring& path, const KeyMap& keys) override {
+    log.push_back(L"show settings " + path + L" " + keys[12]);
+  }
+  void DestroyWindow() override {
+    ++destroyed;
+    log.push_back(L"destroy");
+  }
+};
+
+class ModuleLifeTest : public ::testing::Test {
+ protected:
+  void Configure(const std::wstring& winLircPath, const std::wstring& hostValue) {
+    platform_.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = winLircPath;
+    platform_.ini.values[{kSettings, L"Tasten", L"Lauter"}] = L"VOL_UP";
+    platform_.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = hostValue;
+    platform_.processes.files = {kWinLirc};
+  }
+  std::vector<std::wstring> Sent() const {
+    std::vector<std::wstring> texts;
+    for (const auto& frame : host_.written) texts.push_back(frame.substr(frame.find(L'|') + 1));
+    return texts;
+  }
+
+  FakePlatform platform_;
+  FakeHost host_;
+  HostChannel channel_{host_, 5};
+  ModuleLife module_{platform_, channel_};
+};
+
+TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  module_.StartUp({L"/Mod"});
+  const std::vector<std::wstring> expected = {L"read Programm/WinLIRC", L"connect"};
+  ASSERT_GE(platform_.log.size(), 2u + kFunctionCount + 1);
+  EXPECT_EQ(platform_.log[0], expected[0]);
+  EXPECT_EQ(platform_.log[1], expected[1]) << "WinLIRC is started before the connection is opened";
+  EXPECT_EQ(platform_.log[2], L"read Tasten/Beenden");
+  EXPECT_EQ(platform_.log.back(), L"read Einstellungen/AppCommPort");
+  EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc});
+  EXPECT_EQ(module_.keyMap()[12], L"VOL_UP");
+  EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"});
+  EXPECT_TRUE(platform_.hostWatchOn);
+  EXPECT_EQ(platform_.destroyed, 0);
+}
+
+TEST_F(ModuleLifeTest, ModuleModeWithoutAHostWindowEndsAtOnceAndLeavesWinLircRunning) {
+  for (const std::wstring hostValue : {L"", L"1312", L"abc"}) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
+    platform.processes.files = {kWinLirc};
+    FakeHost host;
+    HostChannel channel(host, 5);
+    ModuleLife module(platform, channel);
+    module.StartUp({L"/Mod"});  // no window 1312 exists
+    EXPECT_TRUE(host.written.empty());
+    EXPECT_FALSE(platform.hostWatchOn);
+    EXPECT_EQ(platform.destroyed, 1);
+    EXPECT_EQ(platform.processes.started.size(), 1u);
+    EXPECT_TRUE(platform.processes.terminated.empty());
+  }
+}
+
+TEST_F(ModuleLifeTest, AnyOtherArgumentsOpenTheSettings) {
+  for (const std::vector<std::wstring>& arguments :
+       {std::vector<std::wstring>{}, {L"/mod"}, {L"/MOD"}, {L"/Mod", L"x"}, {L"/Mod "}, {L"Mod"}}) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Tasten", L"Lauter"}] = L"VOL_UP";
+    FakeHost host;
+    HostChannel channel(host, 5);
+    ModuleLife module(platform, channel);
+    module.StartUp(arguments);
+    EXPECT_EQ(platform.log.back(), L"show settings  VOL_UP");
+    EXPECT_TRUE(host.written.empty());
+    EXPECT_FALSE(platform.hostWatchOn);
+  }
+}
+
+struct EndCase {
+  const char* behaviour;
+  bool winLircRanBefore;
+  std::wstring path;
+  bool expectTerminated;
+};
+
+TEST_F(ModuleLifeTest, AppCloseClosesWinLircOnlyWhenWeStartedIt) {
+  const EndCase cases[] = {
+      {"we started it", false, kWinLirc, true},
+      {"it ran before us", true, kWinLirc, false},
+      {"no WinLIRC chosen", false, L"", false},
+  };
+  for (const EndCase& c : cases) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = c.path;
+    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
+    platform.existingWindow = 77;
+    platform.processes.files = {kWinLirc};
+    if (c.winLircRanBefore) platform.processes.processes = {{9, L"winlirc.exe"}};
+    platform.processes.endsAfterWaits = 0;
+    FakeHost host;
+    HostChannel channel(host, 5);
+    ModuleLife module(platform, channel);
+    module.StartUp({L"/Mod"});
+    if (!c.winLircRanBefore && !c.path.empty()) platform.processes.processes = {{9, L"winlirc.exe"}};
+
+    module.OnHostText(L"AppClose");
+    EXPECT_EQ(platform.processes.terminated.size(), c.expectTerminated ? 1u : 0u) << c.behaviour;
+    EXPECT_EQ(platform.destroyed, 1) << c.behaviour;
+    EXPECT_EQ(platform.log[platform.log.size() - 2], L"close connection") << c.behaviour;
+    EXPECT_EQ(host.written.size(), 1u) << "only Register, " << c.behaviour;
+  }
+}
+
+TEST_F(ModuleLifeTest, OtherHostTextsAreDropped) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  module_.StartUp({L"/Mod"});
+  for (const wchar_t* text : {L"appclose", L"AppClose ", L"Register", L"", L"APPCLOSE"}) module_.OnHostText(text);
+  EXPECT_EQ(platform_.destroyed, 0);
+  EXPECT_FALSE(module_.unloading());
+}
+
+TEST_F(ModuleLifeTest, UnloadsOnceWhateverArrivesWhileWinLircIsBeingClosed) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  module_.StartUp({L"/Mod"});
+  platform_.processes.processes = {{9, L"winlirc.exe"}};
+  platform_.processes.processesIgnoreTermination = true;  // the full second of waiting
+  int handled = 0;
+  platform_.processes.duringWait = [&] {
+    ++handled;
+    module_.OnHostText(L"AppClose");
+    platform_.existingWindow = 0;
+    module_.OnHostWatchTick();
+    channel_.SendToHost(L"CtrlLauter");  // a button pressed meanwhile
+  };
+  module_.OnHostText(L"AppClose");
+  EXPECT_EQ(handled, kCloseAttempts);
+  EXPECT_EQ(platform_.destroyed, 1);
+  EXPECT_EQ(platform_.processes.terminated.size(), 1u);
+  EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"}) << "nothing after the unload began";
+}
+
+TEST_F(ModuleLifeTest, AppCloseWhileRegisterWaitsEndsWithoutStartingTheWatch) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  host_.HoldText();
+  host_.pollsUntilTaken = -1;
+  host_.duringWait = [&](int wait) {
+    if (wait == 3) module_.OnHostText(L"AppClose");
+  };
+  module_.StartUp({L"/Mod"});
+  EXPECT_TRUE(host_.written.empty());
+  EXPECT_FALSE(platform_.hostWatchOn);
+  EXPECT_EQ(platform_.destroyed, 1);
+}
+
+TEST_F(ModuleLifeTest, TheHostWatchEndsTheModuleWhenTheHostWindowIsGone) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  module_.StartUp({L"/Mod"});
+  module_.OnHostWatchTick();
+  EXPECT_EQ(platform_.destroyed, 0);
+  platform_.existingWindow = 0;
+  module_.OnHostWatchTick();
+  module_.OnHostWatchTick();
+  EXPECT_EQ(platform_.destroyed, 1);
+  EXPECT_FALSE(platform_.hostWatchOn);
+  EXPECT_TRUE(platform_.processes.terminated.empty()) << "WinLIRC keeps running";
+}
+
+TEST(ReconnectDelay, GrowsFrom250MsTo2SAndStartsOverAfterASuccess) {
+  ReconnectDelay delay;
+  const int expected[] = {250, 500, 1000, 2000, 2000, 2000};
+  for (int ms : expected) EXPECT_EQ(delay.Next(), ms);
+  delay.Reset();
+  EXPECT_EQ(delay.Next(), 250);
+}
+
+}  // namespace
+}  // namespace tastwerk
