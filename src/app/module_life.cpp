@@ -16,6 +16,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
     return;
   }
   hostWindow_ = ReadHostWindow(platform_.Ini(), paths_.HostFile());
+  platform_.UseHostWindow(hostWindow_);
   if (!platform_.HostWindowExists(hostWindow_)) {
     Unload();
     return;

@@ -25,6 +25,8 @@ class ModulePlatform {
   // Starts connecting to WinLIRC; does not wait for the outcome.
   virtual void ConnectWinLirc() = 0;
   virtual void CloseWinLirc() = 0;
+  // The host's window as read from Module.ini, for everything sent later.
+  virtual void UseHostWindow(std::int32_t hostWindow) = 0;
   virtual bool HostWindowExists(std::int32_t hostWindow) = 0;
   virtual void SetHostWatch(bool on) = 0;
   virtual void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) = 0;

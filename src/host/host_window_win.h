@@ -16,7 +16,9 @@ std::int32_t Handle32FromHwnd(HWND window);
 
 class HostWindow final : public HostChannel::Port {
  public:
-  explicit HostWindow(std::int32_t handle) : window_(HwndFromHandle32(handle)) {}
+  explicit HostWindow(std::int32_t handle = 0) : window_(HwndFromHandle32(handle)) {}
+  // The module learns the host's window only during start-up.
+  void Attach(std::int32_t handle) { window_ = HwndFromHandle32(handle); }
 
   // A window that does not exist (the host has ended, or the handle is 0)
   // reads as empty, so a send to it returns at once.

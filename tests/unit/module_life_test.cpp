@@ -48,6 +48,7 @@ class FakePlatform final : public ModulePlatform {
   ProcessSystem& Processes() override { return processes; }
   void ConnectWinLirc() override { log.push_back(L"connect"); }
   void CloseWinLirc() override { log.push_back(L"close connection"); }
+  void UseHostWindow(std::int32_t window) override { log.push_back(L"use host " + std::to_wstring(window)); }
   bool HostWindowExists(std::int32_t window) override { return window != 0 && window == existingWindow; }
   void SetHostWatch(bool on) override { hostWatchOn = on; }
   void ShowSettings(const std::wstring& path, const KeyMap& keys) override {
@@ -88,7 +89,8 @@ TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
   EXPECT_EQ(platform_.log[0], expected[0]);
   EXPECT_EQ(platform_.log[1], expected[1]) << "WinLIRC is started before the connection is opened";
   EXPECT_EQ(platform_.log[2], L"read Tasten/Beenden");
-  EXPECT_EQ(platform_.log.back(), L"read Einstellungen/AppCommPort");
+  EXPECT_EQ(platform_.log.back(), L"use host 1312");
+  EXPECT_EQ(platform_.log[platform_.log.size() - 2], L"read Einstellungen/AppCommPort");
   EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc});
   EXPECT_EQ(module_.keyMap()[12], L"VOL_UP");
   EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"});

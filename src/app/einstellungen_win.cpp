@@ -1,0 +1,179 @@
+#include "app/einstellungen_win.h"
+
+#include "remote/number_format_win.h"
+#include "ui/layout.h"
+#include "util/ansi_win.h"
+#include "util/window_text_win.h"
+
+#include <shlobj.h>
+
+namespace tastwerk {
+namespace {
+
+constexpr UINT kSocketMessage = WM_APP + 1;
+constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
+constexpr UINT kHostWatchMs = 5000;
+constexpr UINT_PTR kReconnectTimer = 2;
+
+}  // namespace
+
+bool Einstellungen::Create(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kClassName;
+  if (!::RegisterClassExW(&windowClass)) return false;
+
+  // A fixed dialog frame with a close box only.
+  constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi)};
+  ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+  if (!::CreateWindowExW(kExStyle, kClassName, kTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                         frame.bottom - frame.top, nullptr, nullptr, instance, this)) {
+    return false;
+  }
+  settings_.CreateControls(window_, instance);
+  appComm_ = ::GetDlgItem(window_, control_id::kAppComm);
+  if (!appComm_) return false;
+
+  channel_.emplace(hostPort_, Handle32FromHwnd(appComm_));
+  module_.emplace(*this, *channel_);
+  handler_.emplace(module_->keyMap(), UserNumberFormat(), FromAnsi, *this, *channel_);
+  socket_.emplace(window_, kSocketMessage);
+  return true;
+}
+
+void Einstellungen::Load(const std::vector<std::wstring>& arguments) { module_->StartUp(arguments); }
+
+bool Einstellungen::TranslateDialogMessage(MSG& msg) {
+  return window_ && ::IsWindowVisible(window_) && ::IsDialogMessageW(window_, &msg);
+}
+
+LRESULT CALLBACK Einstellungen::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<Einstellungen*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;  // CreateWindowEx has not returned it yet
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Einstellungen*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (self) self->window_ = nullptr;
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+  return self ? self->HandleMessage(message, wParam, lParam) : ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case kSocketMessage:
+      OnSocket(wParam, lParam);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kHostWatchTimer) module_->OnHostWatchTick();
+      if (wParam == kReconnectTimer) {
+        ::KillTimer(window_, kReconnectTimer);
+        if (!module_->unloading()) ConnectWinLirc();
+      }
+      return 0;
+    case WM_CLOSE:  // the close box, Alt+F4, or a polite request to end
+      module_->Unload();
+      return 0;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      return ::DefWindowProcW(window_, message, wParam, lParam);
+  }
+}
+
+void Einstellungen::OnCommand(int id, int code) {
+  if (id == control_id::kAppComm) {
+    if (code == EN_CHANGE) OnAppCommChange();
+    return;
+  }
+  settings_.OnCommand(id, code);
+}
+
+void Einstellungen::OnAppCommChange() {
+  const std::wstring text = WindowText(appComm_);
+  if (text.empty()) return;  // our own emptying, below
+  // Emptied before acting, so the host sees at once that we took it.
+  ::SetWindowTextW(appComm_, L"");
+  module_->OnHostText(text);
+}
+
+void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
+  if (module_->unloading()) return;
+  std::string received;
+  const WinLircSocket::Event event = socket_->OnSocketMessage(wParam, lParam, received);
+  if (event == WinLircSocket::Event::kConnected) {
+    reconnectDelay_.Reset();
+    handler_->OnNewConnection();
+  }
+  // The last bytes before a close still count.
+  if (!received.empty()) handler_->OnDataArrival(received);
+  if (event == WinLircSocket::Event::kConnectFailed || event == WinLircSocket::Event::kClosed) ScheduleReconnect();
+}
+
+void Einstellungen::ScheduleReconnect() {
+  if (module_->unloading() || !window_) return;
+  ::SetTimer(window_, kReconnectTimer, static_cast<UINT>(reconnectDelay_.Next()), nullptr);
+}
+
+std::wstring Einstellungen::ApplicationDataFolder() { return GetSpecialFolder(CSIDL_APPDATA); }
+
+void Einstellungen::ConnectWinLirc() {
+  if (!socket_->Connect()) ScheduleReconnect();
+}
+
+void Einstellungen::CloseWinLirc() {
+  if (window_) ::KillTimer(window_, kReconnectTimer);
+  socket_->Close();
+}
+
+bool Einstellungen::HostWindowExists(std::int32_t hostWindow) {
+  return ::IsWindow(HwndFromHandle32(hostWindow)) != FALSE;
+}
+
+void Einstellungen::SetHostWatch(bool on) {
+  if (!window_) return;
+  if (on) {
+    ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
+  } else {
+    ::KillTimer(window_, kHostWatchTimer);
+  }
+}
+
+void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) {
+  settings_.Show(winLircPath, keyMap);
+}
+
+void Einstellungen::UseWinLirc(const std::wstring& path) {
+  module_->SetWinLircPath(path);
+  module_->StartChosenWinLirc();
+}
+
+std::wstring Einstellungen::SettingsFile() const { return module_->paths().SettingsFile(); }
+
+void Einstellungen::EndProgram() { module_->Unload(); }
+
+void Einstellungen::DestroyWindow() {
+  if (window_) ::DestroyWindow(window_);
+}
+
+bool Einstellungen::IsShown() const { return window_ && ::IsWindowVisible(window_); }
+
+void Einstellungen::ShowReceivedKey(const std::wstring& buttonName) { settings_.ShowReceivedKey(buttonName); }
+
+}  // namespace tastwerk

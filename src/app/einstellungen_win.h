@@ -1,0 +1,83 @@
+// The program's one window. It exists in both run modes, is shown only in
+// settings mode, and owns the module's state and everything that talks to
+// the platform: the host's input box, the host watch, the WinLIRC socket.
+#pragma once
+
+#include "app/module_life.h"
+#include "app/reconnect.h"
+#include "config/ini_file_win.h"
+#include "host/host_channel.h"
+#include "host/host_window_win.h"
+#include "remote/data_handler.h"
+#include "remote/winlirc_socket_win.h"
+#include "ui/settings_window_win.h"
+#include "util/windows_win.h"
+#include "winlirc/process_system_win.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tastwerk {
+
+class Einstellungen final : public ModulePlatform, public ReceivedKeyView, public SettingsOwner {
+ public:
+  static constexpr wchar_t kTitle[] = L"Tastwerk - Einstellungen";
+  static constexpr wchar_t kClassName[] = L"TastwerkEinstellungen";
+
+  Einstellungen() = default;
+  Einstellungen(const Einstellungen&) = delete;
+  Einstellungen& operator=(const Einstellungen&) = delete;
+
+  // Creates the window hidden, with all its controls.
+  bool Create(HINSTANCE instance);
+  // The start-up sequence; afterwards the message loop runs the program.
+  void Load(const std::vector<std::wstring>& arguments);
+  // For the message loop: keyboard navigation while the window is shown.
+  bool TranslateDialogMessage(MSG& msg);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void OnAppCommChange();
+  void OnSocket(WPARAM wParam, LPARAM lParam);
+  void OnCommand(int id, int code);
+  void ScheduleReconnect();
+
+  // ModulePlatform
+  std::wstring ApplicationDataFolder() override;
+  IniStore& Ini() override { return ini_; }
+  ProcessSystem& Processes() override { return processes_; }
+  void ConnectWinLirc() override;
+  void CloseWinLirc() override;
+  void UseHostWindow(std::int32_t hostWindow) override { hostPort_.Attach(hostWindow); }
+  bool HostWindowExists(std::int32_t hostWindow) override;
+  void SetHostWatch(bool on) override;
+  void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) override;
+  void DestroyWindow() override;
+
+  // ReceivedKeyView
+  bool IsShown() const override;
+  void ShowReceivedKey(const std::wstring& buttonName) override;
+
+  // SettingsOwner
+  void UseWinLirc(const std::wstring& path) override;
+  std::wstring SettingsFile() const override;
+  void EndProgram() override;
+
+  HWND window_ = nullptr;
+  HWND appComm_ = nullptr;
+  SettingsWindow settings_{*this};
+  ProfileIniStore ini_;
+  Win32ProcessSystem processes_;
+  HostWindow hostPort_;
+  // These three need the input box's handle, so they start with the window.
+  std::optional<HostChannel> channel_;
+  std::optional<ModuleLife> module_;
+  std::optional<DataHandler> handler_;
+  std::optional<WinLircSocket> socket_;
+  ReconnectDelay reconnectDelay_;
+};
+
+}  // namespace tastwerk

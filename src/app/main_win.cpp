@@ -1,0 +1,51 @@
+// Tastwerk: remote-control buttons, received from WinLIRC, become commands
+// for the jukebox host. "/Mod" runs it as the host's hidden module; without
+// it, it opens the settings window.
+#include "app/einstellungen_win.h"
+#include "util/unique_handle_win.h"
+#include "util/windows_win.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::wstring> ProgramArguments() {
+  int count = 0;
+  LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::wstring> result;
+  if (arguments) {
+    for (int i = 1; i < count; ++i) result.emplace_back(arguments[i]);
+    ::LocalFree(arguments);
+  }
+  return result;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // One copy per logon session. A second one, whatever its arguments, ends
+  // here: before it reads a file, starts or connects anything or sends.
+  tastwerk::UniqueHandle instanceToken{::CreateMutexW(nullptr, FALSE, L"Local\\Tastwerk.SingleInstance")};
+  if (!instanceToken || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+  // Before any control exists, so that they all take the system's look.
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  tastwerk::WinsockScope winsock;
+
+  tastwerk::Einstellungen window;
+  if (!window.Create(instance)) return 1;
+  window.Load(ProgramArguments());
+
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (window.TranslateDialogMessage(msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,49 @@
+#include "ui/layout.h"
+
+#include "remote/functions.h"
+
+namespace tastwerk {
+namespace {
+
+// Label widths of the 14 functions, sized to their captions.
+constexpr int kLabelWidths[kFunctionCount] = {645, 975, 1395, 645, 330, 720, 1485,
+                                              1530, 1050, 1095, 990, 1065, 450, 420};
+
+constexpr int kRows = 7;
+constexpr int RowTop(std::size_t index) { return 720 + 480 * static_cast<int>(index % kRows); }
+constexpr int LabelLeft(std::size_t index) { return index < kRows ? 120 : 3720; }
+constexpr int ButtonLeft(std::size_t index) { return index < kRows ? 1800 : 5520; }
+
+}  // namespace
+
+std::vector<ControlSpec> SettingsLayout() {
+  using enum ControlKind;
+  namespace id = control_id;
+  std::vector<ControlSpec> controls;
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    controls.push_back({id::kFunctionButton + static_cast<int>(i), kButton, L"", ButtonLeft(i), RowTop(i), 1695, 375});
+  }
+  controls.push_back({id::kWinLircPath, kReadOnlyEdit, L"", 1680, 4080, 4815, 375});
+  controls.push_back({id::kSelectWinLirc, kButton, L"...", 6600, 4080, 615, 375});
+  controls.push_back({id::kSave, kButton, L"Konfiguration speichern", 5040, 5160, 2295, 375, FontStyle::kBold});
+  controls.push_back({id::kKeyDelete, kButton, L"l\u00f6schen", 6000, 120, 1215, 375});
+
+  controls.push_back({id::kReceivedKeyCaption, kLabel, L"Empfangene Taste:", 120, 120, 3150, 435, FontStyle::kLarge});
+  controls.push_back({id::kReceivedKey, kLabel, L"", 3480, 120, 2010, 435, FontStyle::kLarge});
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    controls.push_back({id::kFunctionLabel + static_cast<int>(i), kLabel, kFunctions[i].label, LabelLeft(i),
+                        RowTop(i), kLabelWidths[i], 195});
+  }
+  controls.push_back({id::kWinLircCaption, kLabel, L"Programm WinLIRC:", 120, 4200, 1440, 195});
+  controls.push_back({id::kHint, kWrappingLabel,
+                      L"Um einer Taste auf der Fernbedienung eine Funktion der KLB zuzuweisen, bitte die "
+                      L"gew\u00fcnschte Taste auf der Fernbedienung dr\u00fccken und dann den Button der "
+                      L"gew\u00fcnschten Funktion dr\u00fccken.",
+                      120, 4680, 7215, 435});
+  controls.push_back({id::kAppComm, kHiddenEdit, L"", 1560, 5160, 855, 375});
+  return controls;
+}
+
+int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+
+}  // namespace tastwerk

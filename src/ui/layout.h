@@ -1,0 +1,48 @@
+// The settings window's controls, where they stand and what they say. Places
+// and sizes are in twips (1440 per inch), measured from the top left of the
+// client area; at 96 dpi a pixel is 15 twips.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace tastwerk {
+
+enum class ControlKind { kLabel, kWrappingLabel, kButton, kReadOnlyEdit, kHiddenEdit };
+enum class FontStyle { kNormal, kLarge, kBold };
+
+struct ControlSpec {
+  int id;
+  ControlKind kind;
+  std::wstring_view text;
+  int left, top, width, height;
+  FontStyle font = FontStyle::kNormal;
+};
+
+inline constexpr int kClientWidthTwips = 7470;
+inline constexpr int kClientHeightTwips = 5595;
+
+// Control identifiers, also how tests find the controls.
+namespace control_id {
+inline constexpr int kFunctionButton = 1000;  // + function index 0-13 (Command1)
+inline constexpr int kFunctionLabel = 1100;   // + function index 0-13 (Label1-Label14)
+inline constexpr int kReceivedKeyCaption = 1200;  // Label15
+inline constexpr int kReceivedKey = 1201;         // lblReceivedKey
+inline constexpr int kKeyDelete = 1202;           // cmdKeyDelete
+inline constexpr int kWinLircCaption = 1203;      // Label17
+inline constexpr int kWinLircPath = 1204;         // txtWinLIRC
+inline constexpr int kSelectWinLirc = 1205;       // cmdSelectWinLIRC
+inline constexpr int kHint = 1206;                // Label16
+inline constexpr int kSave = 1207;                // cmdSpeichern
+inline constexpr int kAppComm = 1300;             // AppComm, the host's input box
+}  // namespace control_id
+
+// Every control, in keyboard order: the 14 function buttons, the path box,
+// "...", "Konfiguration speichern", "löschen", then the labels and the
+// hidden input box, which take no focus.
+std::vector<ControlSpec> SettingsLayout();
+
+// Twips to pixels at `dpi`, rounded to the nearest pixel.
+int TwipsToPixels(int twips, int dpi);
+
+}  // namespace tastwerk
