@@ -425,13 +425,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   }
   Options options = *parsed;
   // Tests that have a program start us as its "WinLIRC", with no arguments,
-  // move us off the real port this way so they need not wait for it.
-  wchar_t port[16] = {};
-  if (::GetEnvironmentVariableW(L"WINLIRC_SERVER_PORT", port, 16)) {
+  // tell us through the environment where to listen, what to log and which
+  // presses to make.
+  const auto environment = [](const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value) : std::wstring();
+  };
+  if (const std::wstring port = environment(L"WINLIRC_SERVER_PORT"); !port.empty()) {
     if (const auto value = outside::ParseInteger(outside::ToUtf8(port), 1, 65535)) {
       options.port = static_cast<uint16_t>(*value);
     }
   }
+  if (options.log_file.empty()) options.log_file = environment(L"WINLIRC_SERVER_LOG");
+  if (options.script.empty()) options.script = environment(L"WINLIRC_SERVER_SCRIPT");
 
   // Shared with the two threads below, which run until the process ends.
   auto server = std::make_shared<Server>();

@@ -4,6 +4,7 @@
 #include "host/host_window_win.h"
 
 #include "child_process_win.h"
+#include "reference_host_win.h"
 #include "test_files_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
@@ -22,34 +23,10 @@ using testing::NowMs;
 using testing::ReadLines;
 using testing::TempFolder;
 
-// A started reference host: its window handle and what it has recorded.
-class ReferenceHost {
- public:
-  explicit ReferenceHost(const std::wstring& clearAfter) {
-    const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_REFHOST");
-    process_ = ChildProcess::Start(L"\"" + exe + L"\" --record \"" + folder_.File(L"record.txt") +
-                                       L"\" --hwnd-file \"" + folder_.File(L"hwnd.txt") + L"\" --clear-after " +
-                                       clearAfter,
-                                   true);
-    if (!process_) return;
-    testing::PollUntil([&] { return !ReadLines(folder_.File(L"hwnd.txt")).empty(); }, 60s);
-    const std::vector<std::string> lines = ReadLines(folder_.File(L"hwnd.txt"));
-    if (!lines.empty()) handle_ = static_cast<std::int32_t>(std::strtol(lines[0].c_str(), nullptr, 10));
-  }
-
-  std::int32_t handle() const { return handle_; }
-  std::vector<std::string> Records() const { return ReadLines(folder_.File(L"record.txt")); }
-  std::vector<std::string> WaitForRecords(std::size_t count) const {
-    testing::PollUntil([&] { return Records().size() >= count; }, 30s);
-    return Records();
-  }
-  ChildProcess& process() { return *process_; }
-
- private:
-  TempFolder folder_;
-  std::optional<ChildProcess> process_;
-  std::int32_t handle_ = 0;
+struct ReferenceHost : testing::ReferenceHost {
+  explicit ReferenceHost(const std::wstring& clearAfter) : testing::ReferenceHost(Options{clearAfter, false}) {}
 };
+
 
 // Our side: an edit box whose handle leads every frame, as AppComm does.
 class OwnBox {
@@ -115,8 +92,7 @@ TEST(SendToHost, AStaleHandleReturnsAtOnceAndDeliversNothing) {
   {
     ReferenceHost host(L"0");
     stale = host.handle();
-    host.process().WriteLine("quit");
-    ASSERT_TRUE(host.process().WaitForExit(30s));
+    ASSERT_TRUE(host.Quit());
   }
   ASSERT_FALSE(::IsWindow(HwndFromHandle32(stale)));
   for (std::int32_t handle : {stale, 0}) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The module under Wine against the real lircd: presses made with irsend
-# reach the reference host as commands, in order, and lircd's own
-# notifications send nothing.
+# Tastwerk as the host's module under Wine against the real lircd: presses
+# made with irsend reach the reference host as commands, in order; lircd's
+# own notifications send nothing; a restarted lircd is found again.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/lircd.sh"
@@ -9,7 +9,7 @@ source "$here/lib/wine_apps.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tastwerk-e2e.XXXXXX")
 cleanup() {
-  slice_stop
+  tastwerk_stop
   refhost_stop
   lircd_stop
   rm -rf "$work"
@@ -29,8 +29,9 @@ check() {  # check NAME EXPECTED ACTUAL
 
 lircd_start "$work/lircd" || exit 1
 refhost_start "$work/host" 0 || exit 1
-slice_start --host "$REFHOST_HWND" --key Lauter=VOL_UP --key Stop=STOP --key Leiser=VOL_DOWN
-slice_wait_connected || exit 1
+tastwerk_configure Lauter=VOL_UP Stop=STOP Leiser=VOL_DOWN || exit 1
+tastwerk_start /Mod
+tastwerk_wait_connected || exit 1
 lircd_wait_clients 1 || exit 1
 refhost_wait_records 1
 box=$(refhost_records | head -1 | sed -n 's/^T \(-\{0,1\}[0-9]*\)|Register$/\1/p')
@@ -72,8 +73,16 @@ done
 refhost_wait_records "${#expected[@]}"
 check "200 fast presses all arrive, in order" "$(printf '%s\n' "${expected[@]}")" "$(refhost_records)"
 
+lircd_stop
+lircd_start "$work/lircd" || exit 1
+lircd_wait_clients 1 || exit 1
+lircd_press VOL_UP 0 || exit 1
+expected+=("T $box|CtrlLauter")
+refhost_wait_records "${#expected[@]}"
+check "presses after lircd restarted reach the host" "$(printf '%s\n' "${expected[@]}")" "$(refhost_records)"
+
 refhost_say AppClose
-slice_wait_exit && echo "ok: the module ends at AppClose" || failures=$((failures + 1))
+tastwerk_wait_exit && echo "ok: the module ends at AppClose" || failures=$((failures + 1))
 
 if ((failures)); then
   echo "$failures check(s) failed"

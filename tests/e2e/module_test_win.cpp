@@ -1,0 +1,296 @@
+// The whole program under Wine, started the way the host and a user start it,
+// against the reference host and the WinLIRC-protocol server: start-up in both
+// run modes, the single-instance rule, every way of ending, and reconnecting.
+#include "config/ini_file_win.h"
+#include "config/settings.h"
+#include "host/host_window_win.h"
+#include "ui/layout.h"
+#include "winlirc/process_system_win.h"
+#include "winlirc/supervision.h"
+
+#include "child_process_win.h"
+#include "reference_host_win.h"
+#include "test_files_win.h"
+#include "util/windows_win.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace tastwerk {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::PollUntil;
+using testing::ReferenceHost;
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::wstring ControlText(HWND window, int id) {
+  wchar_t text[512] = {};
+  ::SendMessageW(::GetDlgItem(window, id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+class ModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    moduleDir_ = GetSpecialFolder(CSIDL_APPDATA) + L"\\Klangbolt 6\\Module";
+    std::filesystem::remove_all(std::filesystem::path(moduleDir_));
+    std::filesystem::create_directories(std::filesystem::path(moduleDir_));
+    server_ = testing::PathFromEnvironment(L"TASTWERK_WINLIRC_SERVER");
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_LOG", folder_.File(L"winlirc.log").c_str());
+  }
+  void TearDown() override {
+    tastwerk_.reset();
+    while (IsProcessRunning(processes_, L"winlirc.exe")) KillProcess(processes_, L"winlirc.exe");
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_LOG", nullptr);
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_SCRIPT", nullptr);
+    std::filesystem::remove_all(std::filesystem::path(moduleDir_));
+  }
+
+  std::wstring SettingsFile() const { return moduleDir_ + L"\\Fernbedienung.ini"; }
+
+  void Configure(const std::wstring& winLircPath, KeyMap keys = {}) {
+    ASSERT_TRUE(WriteSettings(ini_, SettingsFile(), keys, winLircPath));
+  }
+
+  // A copy of the protocol server where a user would keep WinLIRC.
+  std::wstring InstallWinLirc() {
+    const std::wstring folder = folder_.File(L"WinLIRC Test");
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring exe = folder + L"\\winlirc.exe";
+    EXPECT_TRUE(::CopyFileW(server_.c_str(), exe.c_str(), FALSE));
+    return exe;
+  }
+
+  // The protocol server, started by the test and fed through its input.
+  ChildProcess StartServer() {
+    std::optional<ChildProcess> server = ChildProcess::Start(L"\"" + server_ + L"\" --stdin", true);
+    EXPECT_TRUE(server);
+    return std::move(*server);
+  }
+
+  void StartTastwerk(const std::wstring& arguments) {
+    const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+    tastwerk_ = ChildProcess::Start(L"\"" + exe + L"\" " + arguments);
+    ASSERT_TRUE(tastwerk_);
+  }
+
+  // The window exists in both modes; hidden in module mode.
+  HWND WaitForWindow() {
+    HWND window = nullptr;
+    PollUntil([&] { return (window = ::FindWindowW(L"TastwerkEinstellungen", L"Tastwerk - Einstellungen")); }, 60s);
+    return window;
+  }
+
+  bool WinLircRuns() { return IsProcessRunning(processes_, L"winlirc.exe"); }
+
+  testing::TempFolder folder_;
+  std::wstring moduleDir_;
+  std::wstring server_;
+  ProfileIniStore ini_;
+  Win32ProcessSystem processes_;
+  std::optional<ChildProcess> tastwerk_;
+};
+
+std::string Frame(const std::vector<std::string>& records, const std::string& payload) {
+  // The box handle the module sent in its first frame.
+  const std::string& first = records.at(0);
+  return first.substr(0, first.find('|') + 1) + payload;
+}
+
+TEST_F(ModuleTest, RegistersOnceAndFirstThenForwardsPressesInOrder) {
+  ReferenceHost host({L"never", true});
+  ASSERT_NE(host.handle(), 0);
+  // The host still holds a text, so "Register" has to wait for it.
+  ::SendMessageA(HwndFromHandle32(host.handle()), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("busy"));
+  KeyMap keys;
+  keys[12] = L"VOL_UP";
+  Configure(L"", keys);
+  ChildProcess server = StartServer();
+  StartTastwerk(L"/Mod");
+  ASSERT_TRUE(server.WriteLine("wait-clients 1"));
+  ASSERT_TRUE(server.WriteLine("send 0000000000000001 00 VOL_UP demo\\n0000000000000002 00 7 demo\\n"));
+  ASSERT_TRUE(server.WriteLine("send 0000000000000001 01 VOL_UP demo\\n"));
+  ASSERT_TRUE(host.Tell("clear-after 0"));
+
+  const std::vector<std::string> records = host.WaitForRecords(5);
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[0], "T busy");
+  const std::string box = records[1].substr(2, records[1].find('|') - 1);
+  EXPECT_EQ(records[1].substr(2), box + "Register");
+  EXPECT_EQ(records[2].substr(2), box + "CtrlLauter");
+  EXPECT_EQ(records[3].substr(2), box + "CtrlNumberClick|7");
+  EXPECT_EQ(records[4].substr(2), box + "CtrlLauter");
+  EXPECT_TRUE(tastwerk_->IsRunning());
+}
+
+TEST_F(ModuleTest, WithoutAHostWindowItEndsAtOnceAndLeavesTheWinLircItStarted) {
+  const std::wstring winlirc = InstallWinLirc();
+  for (const char* hostIni : {"", "[Einstellungen]\r\nAppCommPort=\r\n", "stale"}) {
+    Configure(winlirc);
+    std::string content = hostIni;
+    if (content == "stale") {
+      ReferenceHost gone({L"0", true});
+      ASSERT_TRUE(gone.Quit());  // leaves its handle in Module.ini
+    } else if (!content.empty()) {
+      std::ofstream(std::filesystem::path(moduleDir_ + L"\\Module.ini"), std::ios::binary) << content;
+    }
+    StartTastwerk(L"/Mod");
+    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u) << hostIni;
+    EXPECT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s)) << "WinLIRC keeps running: " << hostIni;
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  }
+}
+
+struct CloseCase {
+  const char* behaviour;
+  bool winLircRunsBefore;
+  bool configureWinLirc;
+  bool expectWinLircAfter;
+};
+
+TEST_F(ModuleTest, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
+  const CloseCase cases[] = {
+      {"WinLIRC ran before: it keeps running", true, true, true},
+      {"we started WinLIRC: it is closed", false, true, false},
+      {"no WinLIRC chosen: nothing is closed", true, false, true},
+  };
+  const std::wstring winlirc = InstallWinLirc();
+  for (const CloseCase& c : cases) {
+    Configure(c.configureWinLirc ? winlirc : L"");
+    std::optional<ChildProcess> before;
+    if (c.winLircRunsBefore) {
+      before = ChildProcess::Start(L"\"" + winlirc + L"\"");
+      ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    }
+    ReferenceHost host({L"0", true});
+    StartTastwerk(L"/Mod");
+    ASSERT_EQ(host.WaitForRecords(1).size(), 1u) << c.behaviour;
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s)) << c.behaviour;
+
+    ASSERT_TRUE(host.Say("AppClose"));
+    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u) << c.behaviour;
+    EXPECT_EQ(WinLircRuns(), c.expectWinLircAfter) << c.behaviour;
+    EXPECT_EQ(host.Records().size(), 1u) << "nothing but Register, " << c.behaviour;
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  }
+}
+
+TEST_F(ModuleTest, OtherTextsFromTheHostAreTakenAndDropped) {
+  Configure(L"");
+  ReferenceHost host({L"0", true});
+  StartTastwerk(L"/Mod");
+  const std::vector<std::string> records = host.WaitForRecords(1);
+  ASSERT_EQ(records.size(), 1u);
+  const HWND box = HwndFromHandle32(std::stoi(records[0].substr(2)));
+  for (const char* text : {"appclose", "AppClose ", "Register", "APPCLOSE"}) {
+    ASSERT_TRUE(host.Say(text));
+    // Emptied as soon as it was read; the module keeps running.
+    EXPECT_TRUE(PollUntil([&] { return ::GetWindowTextLengthW(box) == 0; }, 10s)) << text;
+    ::Sleep(200);
+    EXPECT_TRUE(tastwerk_->IsRunning()) << text;
+  }
+  EXPECT_EQ(host.Records().size(), 1u);
+}
+
+TEST_F(ModuleTest, EndsWhenTheHostWindowIsGoneAndLeavesWinLircRunning) {
+  Configure(InstallWinLirc());
+  ReferenceHost host({L"0", true});
+  StartTastwerk(L"/Mod");
+  ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
+  ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+  ASSERT_TRUE(host.Quit());
+  // The watch looks every 5 s; the deadline leaves room for a slow machine.
+  EXPECT_EQ(tastwerk_->WaitForExit(30s), 0u);
+  EXPECT_TRUE(WinLircRuns());
+}
+
+TEST_F(ModuleTest, ReachesAWinLircThatStartsListeningLater) {
+  KeyMap keys;
+  keys[4] = L"STOP";
+  Configure(L"", keys);
+  ReferenceHost host({L"0", true});
+  StartTastwerk(L"/Mod");
+  ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
+  ::Sleep(3000);  // WinLIRC is still coming up
+  ChildProcess server = StartServer();
+  ASSERT_TRUE(server.WriteLine("wait-clients 1 30000"));
+  ASSERT_TRUE(server.WriteLine("send 0000000000000003 00 STOP demo\\n"));
+  const std::vector<std::string> records = host.WaitForRecords(2);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1], Frame(records, "CtrlStop"));
+}
+
+TEST_F(ModuleTest, ASecondCopyEndsAtOnceAndTouchesNothing) {
+  Configure(L"");
+  StartTastwerk(L"");  // the first copy: the settings window
+  const HWND first = WaitForWindow();
+  ASSERT_TRUE(first);
+  // Shown only once start-up has read its settings.
+  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(first) != FALSE; }, 30s));
+
+  // Now everything is set up for a module run that must not happen.
+  Configure(InstallWinLirc());
+  ReferenceHost host({L"0", true});
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  for (const wchar_t* arguments : {L"/Mod", L"", L"/mod", L"/Mod x"}) {
+    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\" " + arguments);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->WaitForExit(60s), 0u) << Narrow(arguments);
+  }
+  ::Sleep(500);
+  EXPECT_TRUE(host.Records().empty());
+  EXPECT_FALSE(WinLircRuns()) << testing::ReadWholeFile(folder_.File(L"winlirc.log")).value_or("no log");
+  EXPECT_TRUE(tastwerk_->IsRunning());
+  EXPECT_TRUE(::IsWindowVisible(first));
+}
+
+TEST_F(ModuleTest, ArgumentsOtherThanExactlyModOpenTheSettings) {
+  for (const wchar_t* arguments : {L"/Mod", L"/mod", L"/MOD", L"/Mod x", L""}) {
+    Configure(L"");
+    ReferenceHost host({L"0", true});
+    StartTastwerk(arguments);
+    const HWND window = WaitForWindow();
+    ASSERT_TRUE(window) << Narrow(arguments);
+    const bool module = std::wstring(arguments) == L"/Mod";
+    if (module) {
+      ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
+    }
+    ::Sleep(300);
+    EXPECT_EQ(::IsWindowVisible(window) != FALSE, !module) << Narrow(arguments);
+    EXPECT_EQ(host.Records().size(), module ? 1u : 0u) << Narrow(arguments);
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  }
+}
+
+TEST_F(ModuleTest, SettingsWithAnEmptyFileShowEmptyControlsAndPressesOnlyShowTheirName) {
+  std::ofstream(std::filesystem::path(SettingsFile()), std::ios::binary) << "";
+  ReferenceHost host({L"0", true});
+  ChildProcess server = StartServer();
+  StartTastwerk(L"");
+  const HWND window = WaitForWindow();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s));
+  EXPECT_EQ(ControlText(window, control_id::kWinLircPath), L"");
+  for (int i = 0; i < static_cast<int>(kFunctionCount); ++i) {
+    EXPECT_EQ(ControlText(window, control_id::kFunctionButton + i), L"") << i;
+  }
+  ASSERT_TRUE(server.WriteLine("wait-clients 1"));
+  ASSERT_TRUE(server.WriteLine("send 0000000000000001 00 VOL_UP demo\\n0000000000000001 01 VOL_UP demo\\n"));
+  EXPECT_TRUE(PollUntil([&] { return ControlText(window, control_id::kReceivedKey) == L"VOL_UP"; }, 30s));
+  ASSERT_TRUE(server.WriteLine("send BEGIN\\nSIGHUP\\nEND\\n"));
+  ::Sleep(300);
+  EXPECT_EQ(ControlText(window, control_id::kReceivedKey), L"VOL_UP");
+  EXPECT_TRUE(host.Records().empty());
+}
+
+}  // namespace
+}  // namespace tastwerk

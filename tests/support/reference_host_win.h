@@ -1,0 +1,40 @@
+// The reference host, started for a test: its window handle, what it has
+// received, and the texts it writes back.
+#pragma once
+
+#include "child_process_win.h"
+#include "test_files_win.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tastwerk::testing {
+
+class ReferenceHost {
+ public:
+  struct Options {
+    std::wstring clearAfter = L"0";  // ms, or "never"
+    bool writeModuleIni = false;     // publish the handle as the real host does
+  };
+
+  // Starts the host named by TASTWERK_REFHOST and waits for its window.
+  explicit ReferenceHost(Options options);
+
+  std::int32_t handle() const { return handle_; }
+  std::vector<std::string> Records() const;
+  std::vector<std::string> WaitForRecords(std::size_t count) const;
+  // The host writes `text` into the box that sent the last frame.
+  bool Say(const std::string& text) { return process_ && process_->WriteLine("say " + text); }
+  bool Tell(const std::string& command) { return process_ && process_->WriteLine(command); }
+  // Ends the host the way it ends itself, and waits for it.
+  bool Quit();
+
+ private:
+  TempFolder folder_;
+  std::optional<ChildProcess> process_;
+  std::int32_t handle_ = 0;
+};
+
+}  // namespace tastwerk::testing
