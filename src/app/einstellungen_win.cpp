@@ -119,11 +119,28 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
   const WinLircSocket::Event event = socket_->OnSocketMessage(wParam, lParam, received);
   if (event == WinLircSocket::Event::kConnected) {
     reconnectDelay_.Reset();
+    readingPaused_ = false;
     handler_->OnNewConnection();
+  }
+  if (event == WinLircSocket::Event::kData) {
+    // While the host is slow, lines are left in the connection rather than
+    // piled up here; the outermost handler below reads on once they are done.
+    if (handler_->Busy()) {
+      readingPaused_ = true;
+      return;
+    }
+    socket_->Read(received);
   }
   // The last bytes before a close still count.
   if (!received.empty()) handler_->OnDataArrival(received);
-  if (event == WinLircSocket::Event::kConnectFailed || event == WinLircSocket::Event::kClosed) ScheduleReconnect();
+  if (event == WinLircSocket::Event::kConnectFailed || event == WinLircSocket::Event::kClosed) {
+    readingPaused_ = false;
+    ScheduleReconnect();
+  }
+  if (readingPaused_ && !handler_->Busy() && !module_->unloading()) {
+    readingPaused_ = false;
+    socket_->NotifyDataAgain();
+  }
 }
 
 void Einstellungen::ScheduleReconnect() {

@@ -78,6 +78,7 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   std::optional<DataHandler> handler_;
   std::optional<WinLircSocket> socket_;
   ReconnectDelay reconnectDelay_;
+  bool readingPaused_ = false;
 };
 
 }  // namespace tastwerk

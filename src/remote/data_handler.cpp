@@ -12,12 +12,22 @@ DataHandler::DataHandler(const KeyMap& keyMap, NumberFormat numbers, LineDecoder
     : keyMap_(keyMap), numbers_(std::move(numbers)), decode_(std::move(decode)), view_(view), host_(host) {}
 
 void DataHandler::OnDataArrival(std::string_view bytes) {
-  // Swap the lines out first: a nested arrival during Drain() below uses
-  // lines_ afresh and must not see or repeat ours.
-  framer_.Feed(bytes, lines_);
-  std::vector<std::string> lines = std::exchange(lines_, {});
-  for (const std::string& line : lines) HandleLine(line);
-  host_.Drain();
+  framer_.Feed(bytes, completed_);
+  for (std::string& line : completed_) waiting_.push_back(std::move(line));
+  completed_.clear();
+  if (working_) return;  // the call further up the stack takes these in turn
+
+  working_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{working_};
+  while (!waiting_.empty()) {
+    const std::string line = std::move(waiting_.front());
+    waiting_.pop_front();
+    HandleLine(line);
+    host_.Drain();
+  }
 }
 
 void DataHandler::HandleLine(std::string_view line) {

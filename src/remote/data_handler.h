@@ -8,9 +8,11 @@
 #include "remote/line_framer.h"
 #include "remote/number_format.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tastwerk {
 
@@ -32,15 +34,25 @@ class DataHandler {
   DataHandler(const KeyMap& keyMap, NumberFormat numbers, LineDecoder decode, ReceivedKeyView& view,
               HostChannel& host);
 
-  // Handles bytes as they came from the socket. Every line they complete is
-  // acted on in order before anything is delivered: delivery pumps messages,
-  // and bytes arriving meanwhile must queue behind these, not ahead.
+  // While this many complete lines wait for their turn (the host is slow
+  // to take texts), the socket should stop reading: the lines then wait in
+  // the connection, where TCP holds them back, instead of in our memory,
+  // and none has to be dropped.
+  static constexpr std::size_t kMaxWaitingLines = 64;
+
+  // Handles bytes as they came from the socket: each line they complete is
+  // acted on, and its command delivered, in stream order. Delivery pumps
+  // messages, so bytes can arrive in the middle of it; their lines go
+  // behind the waiting ones, and the outermost call works through them all.
   void OnDataArrival(std::string_view bytes);
 
   // A new connection: a partial line of the old one can never be completed.
   void OnNewConnection() { framer_.Reset(); }
 
+  // True while so many lines wait that reading more should pause.
+  bool Busy() const { return waiting_.size() >= kMaxWaitingLines; }
   std::size_t PendingBytes() const { return framer_.PendingBytes(); }
+  std::size_t WaitingLines() const { return waiting_.size(); }
 
  private:
   void HandleLine(std::string_view line);
@@ -51,7 +63,9 @@ class DataHandler {
   ReceivedKeyView& view_;
   HostChannel& host_;
   LineFramer framer_;
-  std::vector<std::string> lines_;
+  std::vector<std::string> completed_;
+  std::deque<std::string> waiting_;
+  bool working_ = false;
 };
 
 }  // namespace tastwerk

@@ -1,5 +1,7 @@
 #include "remote/winlirc_socket_win.h"
 
+#include <climits>
+
 namespace tastwerk {
 
 bool WinLircSocket::Connect(std::uint16_t port) {
@@ -35,10 +37,11 @@ WinLircSocket::Event WinLircSocket::OnSocketMessage(WPARAM wParam, LPARAM lParam
       }
       return Event::kConnected;
     case FD_READ:
-      ReadAvailable(received);
       return Event::kData;
     case FD_CLOSE:
-      ReadAvailable(received);
+      // What the peer sent before it closed is still in the socket's buffer,
+      // which bounds this read.
+      ReadAvailable(received, INT_MAX);
       socket_.reset();
       return Event::kClosed;
     default:
@@ -46,16 +49,18 @@ WinLircSocket::Event WinLircSocket::OnSocketMessage(WPARAM wParam, LPARAM lParam
   }
 }
 
-void WinLircSocket::ReadAvailable(std::string& received) {
-  // A bounded helping per notification: under a flood the peer could keep
-  // the loop going forever and starve every other message. Winsock posts
-  // FD_READ again while data is left, so nothing is lost by stopping.
-  constexpr int kMaxReadsPerMessage = 16;
+void WinLircSocket::ReadAvailable(std::string& received, int maxReads) {
   char buffer[4096];
-  for (int reads = 0; reads < kMaxReadsPerMessage; ++reads) {
+  for (int reads = 0; reads < maxReads; ++reads) {
     const int count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
     if (count <= 0) return;  // WSAEWOULDBLOCK: all read; 0: peer closed
     received.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+void WinLircSocket::NotifyDataAgain() const {
+  if (socket_) {
+    ::PostMessageW(window_, message_, static_cast<WPARAM>(socket_.get()), WSAMAKESELECTREPLY(FD_READ, 0));
   }
 }
 

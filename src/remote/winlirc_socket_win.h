@@ -24,15 +24,26 @@ class WinLircSocket {
   // attempt could be started.
   bool Connect(std::uint16_t port = kWinLircPort);
 
-  // Handles one `message` and, for kData (and kClosed, which may bring the
-  // last bytes), appends everything that can be read now to `received`.
+  // Handles one `message`. kData says bytes are waiting: the caller reads
+  // them with Read when it is ready for them. kClosed appends the last
+  // bytes the peer sent to `received` before the socket is closed.
   Event OnSocketMessage(WPARAM wParam, LPARAM lParam, std::string& received);
+
+  // Appends what can be read now, up to 64 KiB, to `received`. Winsock
+  // tells us again (kData) while more is left.
+  void Read(std::string& received) { ReadAvailable(received, kReadsPerMessage); }
+
+  // Asks for another kData notification, to go on reading after a pause.
+  void NotifyDataAgain() const;
 
   void Close() { socket_.reset(); }
   bool IsOpen() const { return static_cast<bool>(socket_); }
 
  private:
-  void ReadAvailable(std::string& received);
+  // A bounded helping per notification: under a flood the peer could keep
+  // a reading loop going forever and starve every other message.
+  static constexpr int kReadsPerMessage = 16;
+  void ReadAvailable(std::string& received, int maxReads);
 
   HWND window_;
   UINT message_;

@@ -228,6 +228,28 @@ TEST_F(ModuleTest, ReachesAWinLircThatStartsListeningLater) {
   EXPECT_EQ(records[1], Frame(records, "CtrlStop"));
 }
 
+TEST_F(ModuleTest, ABurstWhileTheHostStallsArrivesWholeAndInOrderOnceItResumes) {
+  Configure(L"");
+  ReferenceHost host({L"0", true});
+  ChildProcess server = StartServer();
+  StartTastwerk(L"/Mod");
+  ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
+  ASSERT_TRUE(host.Tell("clear-after never"));
+  ASSERT_TRUE(server.WriteLine("wait-clients 1"));
+  std::string tenDigits = "send ";
+  for (int digit = 0; digit <= 9; ++digit) tenDigits += "0000000000000002 00 " + std::to_string(digit) + " demo\\n";
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(server.WriteLine(tenDigits));
+  ::Sleep(3000);  // the host is busy elsewhere for a while
+  ASSERT_TRUE(host.Tell("clear-after 0"));
+
+  const std::vector<std::string> records = host.WaitForRecords(1001);
+  ASSERT_EQ(records.size(), 1001u);
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    ASSERT_EQ(records[i].substr(2), Frame(records, "CtrlNumberClick|" + std::to_string((i - 1) % 10)).substr(2))
+        << "text " << i;
+  }
+}
+
 TEST_F(ModuleTest, ASecondCopyEndsAtOnceAndTouchesNothing) {
   Configure(L"");
   StartTastwerk(L"");  // the first copy: the settings window

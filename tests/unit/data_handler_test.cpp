@@ -106,6 +106,41 @@ TEST_F(DataHandlerTest, BytesArrivingWhileACommandWaitsForTheHostQueueBehindThei
                                                    L"CtrlNumberClick|3", L"CtrlNumberClick|4"}));
 }
 
+TEST_F(DataHandlerTest, ABurstOfManyLinesInOneReadIsDeliveredWhole) {
+  // Under load lircd hands over hundreds of lines in one read.
+  std::string burst;
+  std::vector<std::wstring> expected;
+  for (int i = 0; i < 500; ++i) {
+    burst += "0000000000000002 00 " + std::to_string(i % 10) + " demo\n";
+    expected.push_back(L"CtrlNumberClick|" + std::to_wstring(i % 10));
+  }
+  handler_.OnDataArrival(burst);
+  EXPECT_EQ(Commands(), expected);
+  EXPECT_EQ(channel_.DroppedCount(), 0u);
+}
+
+TEST_F(DataHandlerTest, LinesPileUpOnlyWhileTheHostIsSlowAndThenSayStopReading) {
+  host_.pollsUntilTaken = 3;  // every text takes three polls, a line comes at each
+  std::vector<std::wstring> expected = {L"CtrlStop", L"CtrlStop"};
+  int arrivals = 0;
+  bool wasBusy = false;
+  host_.duringWait = [&](int) {
+    if (arrivals < 150) {
+      handler_.OnDataArrival("0000000000000001 0" + std::to_string(arrivals % 10) + " VOL_UP demo\n");
+      expected.push_back(L"CtrlLauter");
+      ++arrivals;
+    }
+    wasBusy = wasBusy || handler_.Busy();
+  };
+  // A real socket stops reading while Busy(); here the lines keep coming,
+  // which shows that even then nothing is dropped or reordered.
+  handler_.OnDataArrival("0000000000000003 00 STOP demo\n0000000000000003 00 STOP demo\n");
+  EXPECT_TRUE(wasBusy);
+  EXPECT_FALSE(handler_.Busy());
+  EXPECT_EQ(Commands(), expected);
+  EXPECT_EQ(channel_.DroppedCount(), 0u);
+}
+
 TEST_F(DataHandlerTest, ANewConnectionDropsThePartialLineOfTheOldOne) {
   handler_.OnDataArrival("0000000000000003 00 ST");
   handler_.OnNewConnection();
