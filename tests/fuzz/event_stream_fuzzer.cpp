@@ -1,0 +1,130 @@
+// Arbitrary bytes from WinLIRC, cut into arbitrary reads, through framing,
+// field splitting and the host command, in both run modes.
+//
+// Invariants: the same bytes give the same commands however they are cut;
+// a command is only ever sent for a line that is an event line (at least
+// four fields, a hexadecimal code, a button name); every frame starts with
+// our handle and "|"; the partial line never outgrows its bound.
+#include "host/host_channel.h"
+#include "remote/data_handler.h"
+#include "remote/line_framer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tastwerk {
+namespace {
+
+class RecordingHost final : public HostChannel::Port {
+ public:
+  std::vector<std::wstring> frames;
+  bool HostHoldsText() override { return false; }
+  void WriteText(const std::wstring& frame) override { frames.push_back(frame); }
+  void Wait(int) override {}
+};
+
+class Window final : public ReceivedKeyView {
+ public:
+  bool shown = false;
+  std::vector<std::wstring> names;
+  bool IsShown() const override { return shown; }
+  void ShowReceivedKey(const std::wstring& name) override { names.push_back(name); }
+};
+
+std::wstring Latin1(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }
+
+KeyMap Keys() {
+  KeyMap keys;
+  keys[12] = L"VOL_UP";
+  keys[4] = L"STOP";
+  keys[0] = L"0";  // a digit name that is also assigned
+  return keys;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The lines a correct reader takes from the stream: split at line feeds,
+// one carriage return before a line feed dropped, lines over the bound
+// dropped whole; the unfinished tail is no line yet.
+std::vector<std::string> ReferenceLines(std::string_view stream) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t lf; (lf = stream.find('\n', start)) != std::string_view::npos; start = lf + 1) {
+    std::string line(stream.substr(start, lf - start));
+    if (line.size() > LineFramer::kMaxLineBytes) continue;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool IsEventLine(const std::string& line) {
+  if (std::count(line.begin(), line.end(), ' ') < 3) return false;
+  const std::size_t first = line.find(' ');
+  const std::string code = line.substr(0, first);
+  const std::size_t second = line.find(' ', first + 1);
+  const std::size_t third = line.find(' ', second + 1);
+  return !code.empty() && code.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos &&
+         third > second + 1;
+}
+
+struct Outcome {
+  std::vector<std::wstring> frames;
+  std::vector<std::wstring> names;
+};
+
+Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool settingsShown) {
+  RecordingHost host;
+  HostChannel channel(host, -42);
+  Window window;
+  window.shown = settingsShown;
+  const KeyMap keys = Keys();
+  DataHandler handler(keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, window, channel);
+  std::size_t at = 0;
+  for (std::size_t cut : cuts) {
+    handler.OnDataArrival(stream.substr(at, cut - at));
+    Check(handler.PendingBytes() <= LineFramer::kMaxLineBytes);
+    at = cut;
+  }
+  handler.OnDataArrival(stream.substr(at));
+  Check(handler.PendingBytes() <= LineFramer::kMaxLineBytes);
+  return {host.frames, window.names};
+}
+
+}  // namespace
+}  // namespace tastwerk
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tastwerk;
+  if (size < 1) return 0;
+  // The first byte chooses where the stream is cut into reads.
+  const std::uint8_t seed = data[0];
+  const std::string_view stream(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = seed % 7 + 1; at < stream.size(); at += (at * 31 + seed) % 13 + 1) cuts.push_back(at);
+
+  const std::vector<std::string> lines = ReferenceLines(stream);
+  const std::size_t events = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), IsEventLine));
+
+  const Outcome whole = Run(stream, {}, false);
+  const Outcome pieces = Run(stream, cuts, false);
+  Check(whole.frames == pieces.frames);
+  Check(whole.frames.size() <= events);
+  for (const std::wstring& frame : whole.frames) {
+    Check(frame.rfind(L"-42|Ctrl", 0) == 0);
+    Check(frame.size() > 8);
+  }
+
+  const Outcome settings = Run(stream, cuts, true);
+  Check(settings.frames.empty());
+  Check(settings.names.size() == events);
+  for (const std::wstring& name : settings.names) Check(!name.empty());
+  return 0;
+}
