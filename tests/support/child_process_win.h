@@ -26,6 +26,7 @@ class ChildProcess {
   bool IsRunning() const;
   void Terminate();
   DWORD id() const { return id_; }
+  HANDLE handle() const { return process_.get(); }
 
  private:
   ChildProcess() = default;

@@ -30,6 +30,10 @@ class ReferenceHost {
   bool Tell(const std::string& command) { return process_ && process_->WriteLine(command); }
   // Ends the host the way it ends itself, and waits for it.
   bool Quit();
+  // Ends it without a word, as a crash would.
+  void Kill() {
+    if (process_) process_->Terminate();
+  }
 
  private:
   TempFolder folder_;

@@ -1,0 +1,110 @@
+// What the end-to-end tests share: a clean per-user folder, the program
+// started as the host or a user starts it, WinLIRC stand-ins, and a way to
+// read the program's controls from outside.
+#pragma once
+
+#include "config/ini_file_win.h"
+#include "config/settings.h"
+#include "host/host_window_win.h"
+#include "ui/layout.h"
+#include "winlirc/process_system_win.h"
+#include "winlirc/supervision.h"
+
+#include "child_process_win.h"
+#include "reference_host_win.h"
+#include "test_files_win.h"
+#include "util/windows_win.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace tastwerk {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::PollUntil;
+using testing::ReferenceHost;
+
+inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+inline std::wstring ControlText(HWND window, int id) {
+  wchar_t text[512] = {};
+  ::SendMessageW(::GetDlgItem(window, id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+class ModuleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    moduleDir_ = GetSpecialFolder(CSIDL_APPDATA) + L"\\Klangbolt 6\\Module";
+    std::filesystem::remove_all(std::filesystem::path(moduleDir_));
+    std::filesystem::create_directories(std::filesystem::path(moduleDir_));
+    server_ = testing::PathFromEnvironment(L"TASTWERK_WINLIRC_SERVER");
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_LOG", folder_.File(L"winlirc.log").c_str());
+  }
+  void TearDown() override {
+    tastwerk_.reset();
+    while (IsProcessRunning(processes_, L"winlirc.exe")) KillProcess(processes_, L"winlirc.exe");
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_LOG", nullptr);
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_SCRIPT", nullptr);
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_START_LOG", nullptr);
+    std::filesystem::remove_all(std::filesystem::path(moduleDir_));
+  }
+
+  std::wstring SettingsFile() const { return moduleDir_ + L"\\Fernbedienung.ini"; }
+
+  void Configure(const std::wstring& winLircPath, KeyMap keys = {}) {
+    ASSERT_TRUE(WriteSettings(ini_, SettingsFile(), keys, winLircPath));
+  }
+
+  // A copy of the protocol server where a user would keep WinLIRC.
+  std::wstring InstallWinLirc() {
+    const std::wstring folder = folder_.File(L"WinLIRC Test");
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring exe = folder + L"\\winlirc.exe";
+    EXPECT_TRUE(::CopyFileW(server_.c_str(), exe.c_str(), FALSE));
+    return exe;
+  }
+
+  // The protocol server, started by the test and fed through its input.
+  ChildProcess StartServer() {
+    std::optional<ChildProcess> server = ChildProcess::Start(L"\"" + server_ + L"\" --stdin", true);
+    EXPECT_TRUE(server);
+    return std::move(*server);
+  }
+
+  void StartTastwerk(const std::wstring& arguments) {
+    const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+    tastwerk_ = ChildProcess::Start(L"\"" + exe + L"\" " + arguments);
+    ASSERT_TRUE(tastwerk_);
+  }
+
+  // The window exists in both modes; hidden in module mode.
+  HWND WaitForWindow() {
+    HWND window = nullptr;
+    PollUntil([&] { return (window = ::FindWindowW(L"TastwerkEinstellungen", L"Tastwerk - Einstellungen")); }, 60s);
+    return window;
+  }
+
+  bool WinLircRuns() { return IsProcessRunning(processes_, L"winlirc.exe"); }
+
+  testing::TempFolder folder_;
+  std::wstring moduleDir_;
+  std::wstring server_;
+  ProfileIniStore ini_;
+  Win32ProcessSystem processes_;
+  std::optional<ChildProcess> tastwerk_;
+};
+
+inline std::string Frame(const std::vector<std::string>& records, const std::string& payload) {
+  // The box handle the module sent in its first frame.
+  const std::string& first = records.at(0);
+  return first.substr(0, first.find('|') + 1) + payload;
+}
+
+}  // namespace tastwerk
