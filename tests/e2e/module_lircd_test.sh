@@ -60,11 +60,11 @@ refhost_wait_records "${#expected[@]}"
 check "presses and held buttons follow each function's repeat rule" \
   "$(printf '%s\n' "${expected[@]}")" "$(refhost_records)"
 
-lircd_sighup || exit 1
+for ((i = 0; i < 10; i++)); do lircd_sighup || exit 1; done
 lircd_press STOP 0 || exit 1
 expected+=("T $box|CtrlStop")
 refhost_wait_records "${#expected[@]}"
-check "lircd's BEGIN/SIGHUP/END block sends nothing" "$(printf '%s\n' "${expected[@]}")" "$(refhost_records)"
+check "ten of lircd's BEGIN/SIGHUP/END blocks send nothing" "$(printf '%s\n' "${expected[@]}")" "$(refhost_records)"
 
 for ((i = 0; i < 200; i++)); do
   lircd_press $((i % 10)) 0 || exit 1
