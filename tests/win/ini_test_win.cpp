@@ -52,6 +52,19 @@ TEST_F(IniTest, ValuesUpTo1023BytesComeBackWholeAndLongerOnesCut) {
   EXPECT_EQ(ini_.Read(file_, L"Tasten", L"B"), std::wstring(1023, L'a'));
 }
 
+TEST_F(IniTest, HugeValuesAndBinaryGarbageReadAsCutOrEmptyTexts) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 37 + 11) % 256));
+  WriteFile("[Tasten]\r\nBeenden=" + std::string(1 << 20, 'z') + "\r\n" + garbage + "\r\n[Programm]\r\nWinLIRC=" +
+            std::string("C:\\w\xe4.exe\0rest", 14) + "\r\n");
+  const KeyMap keys = ReadKeyMap(ini_, file_);
+  EXPECT_EQ(keys[0], std::wstring(1023, L'z'));
+  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"C:\\w\u00e4.exe");
+  // No section "Tasten" at all: everything reads as empty.
+  WriteFile(garbage);
+  EXPECT_EQ(ReadKeyMap(ini_, file_), KeyMap{});
+}
+
 TEST_F(IniTest, AFirstSaveWritesAllFifteenValuesWithOneByteUmlauts) {
   ASSERT_TRUE(WriteSettings(ini_, file_, KeyMap{}, L""));
   const std::string content = Content();
