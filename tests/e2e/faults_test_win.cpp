@@ -68,12 +68,10 @@ TEST_F(FaultTest, WinLircKilledAndRestartedTwentyTimesLosesNoPressMadeWhileConne
 TEST_F(FaultTest, HostileBytesSendNothingAndKeepMemoryBoundedWhileValidLinesStillWork) {
   KeyMap keys;
   keys[12] = L"VOL_UP";
-  Configure(L"", keys);
-  ReferenceHost host({L"0", true});
-  ChildProcess server = StartServer();
-  StartTastwerk(L"/Mod");
-  ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
-  ASSERT_TRUE(server.WriteLine("wait-clients 1"));
+  StartConnectedModule(keys);
+  ASSERT_FALSE(HasFatalFailure());
+  ReferenceHost& host = *host_;
+  ChildProcess& server = *winlirc_;
   const std::size_t idleKb = WorkingSetKb(tastwerk_->handle());
 
   ASSERT_TRUE(server.WriteLine("repeat 200 BEGIN\\nSIGHUP\\nEND\\n"));
@@ -100,13 +98,11 @@ TEST_F(FaultTest, HostileBytesSendNothingAndKeepMemoryBoundedWhileValidLinesStil
 }
 
 TEST_F(FaultTest, AHostThatStallsUnderAFloodAndVanishesEndsTheModuleSoon) {
-  Configure(L"");
-  ReferenceHost host({L"0", true});
-  ChildProcess server = StartServer();
-  StartTastwerk(L"/Mod");
-  ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
+  StartConnectedModule();
+  ASSERT_FALSE(HasFatalFailure());
+  ReferenceHost& host = *host_;
+  ChildProcess& server = *winlirc_;
   ASSERT_TRUE(host.Tell("clear-after never"));
-  ASSERT_TRUE(server.WriteLine("wait-clients 1"));
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(server.WriteLine(Digits(0, 10)));
   ::Sleep(1000);
   const double vanished = testing::NowMs();
@@ -119,12 +115,10 @@ TEST_F(FaultTest, AHostThatStallsUnderAFloodAndVanishesEndsTheModuleSoon) {
 }
 
 TEST_F(FaultTest, AppCloseWhileATextWaitsUnloadsOnceAndWritesNothingAfter) {
-  Configure(L"");
-  ReferenceHost host({L"never", true});
-  ChildProcess server = StartServer();
-  StartTastwerk(L"/Mod");
-  ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
-  ASSERT_TRUE(server.WriteLine("wait-clients 1"));
+  StartConnectedModule({}, L"never");
+  ASSERT_FALSE(HasFatalFailure());
+  ReferenceHost& host = *host_;
+  ChildProcess& server = *winlirc_;
   ASSERT_TRUE(server.WriteLine(Digits(0, 10)));  // they wait: the host holds "Register"
   ::Sleep(500);
   ASSERT_TRUE(host.Say("AppClose"));
@@ -138,12 +132,10 @@ TEST_F(FaultTest, AppCloseWhileATextWaitsUnloadsOnceAndWritesNothingAfter) {
 }
 
 TEST_F(FaultTest, FiftySecondCopiesEndAtOnceWhileTheFirstGoesOnUndisturbed) {
-  Configure(L"");
-  ReferenceHost host({L"0", true});
-  ChildProcess server = StartServer();
-  StartTastwerk(L"/Mod");
-  ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
-  ASSERT_TRUE(server.WriteLine("wait-clients 1"));
+  StartConnectedModule();
+  ASSERT_FALSE(HasFatalFailure());
+  ReferenceHost& host = *host_;
+  ChildProcess& server = *winlirc_;
   const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
   double slowestMs = 0;
   for (int i = 0; i < 50; ++i) {

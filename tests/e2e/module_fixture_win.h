@@ -93,12 +93,26 @@ class ModuleFixture : public ::testing::Test {
 
   bool WinLircRuns() { return IsProcessRunning(processes_, L"winlirc.exe"); }
 
+  // The usual module run: a host whose window empties after `clearAfter`,
+  // Tastwerk started with "/Mod" and registered, and our protocol server
+  // with Tastwerk connected to it. Check HasFatalFailure() after it.
+  void StartConnectedModule(KeyMap keys = {}, const std::wstring& clearAfter = L"0") {
+    Configure(L"", std::move(keys));
+    host_.emplace(ReferenceHost::Options{clearAfter, true});
+    winlirc_ = StartServer();
+    StartTastwerk(L"/Mod");
+    ASSERT_EQ(host_->WaitForRecords(1).size(), 1u) << "no Register";
+    ASSERT_TRUE(winlirc_->WriteLine("wait-clients 1"));
+  }
+
   testing::TempFolder folder_;
   std::wstring moduleDir_;
   std::wstring server_;
   ProfileIniStore ini_;
   Win32ProcessSystem processes_;
   std::optional<ChildProcess> tastwerk_;
+  std::optional<ReferenceHost> host_;    // set by StartConnectedModule
+  std::optional<ChildProcess> winlirc_;  // set by StartConnectedModule
 };
 
 inline std::string Frame(const std::vector<std::string>& records, const std::string& payload) {

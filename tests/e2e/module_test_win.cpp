@@ -132,13 +132,11 @@ TEST_F(ModuleTest, ReachesAWinLircThatStartsListeningLater) {
 }
 
 TEST_F(ModuleTest, ABurstWhileTheHostStallsArrivesWholeAndInOrderOnceItResumes) {
-  Configure(L"");
-  ReferenceHost host({L"0", true});
-  ChildProcess server = StartServer();
-  StartTastwerk(L"/Mod");
-  ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
+  StartConnectedModule();
+  ASSERT_FALSE(HasFatalFailure());
+  ReferenceHost& host = *host_;
+  ChildProcess& server = *winlirc_;
   ASSERT_TRUE(host.Tell("clear-after never"));
-  ASSERT_TRUE(server.WriteLine("wait-clients 1"));
   std::string tenDigits = "send ";
   for (int digit = 0; digit <= 9; ++digit) tenDigits += "0000000000000002 00 " + std::to_string(digit) + " demo\\n";
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(server.WriteLine(tenDigits));

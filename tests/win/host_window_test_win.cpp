@@ -23,11 +23,6 @@ using testing::NowMs;
 using testing::ReadLines;
 using testing::TempFolder;
 
-struct ReferenceHost : testing::ReferenceHost {
-  explicit ReferenceHost(const std::wstring& clearAfter) : testing::ReferenceHost(Options{clearAfter, false}) {}
-};
-
-
 // Our side: an edit box whose handle leads every frame, as AppComm does.
 class OwnBox {
  public:
@@ -35,10 +30,25 @@ class OwnBox {
       : window_(::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                   ::GetModuleHandleW(nullptr), nullptr)) {}
   std::int32_t handle() const { return Handle32FromHwnd(window_.get()); }
-  std::string Prefix() const { return std::to_string(handle()) + "|"; }
 
  private:
   UniqueHwnd window_;
+};
+
+// A reference host whose window empties after `clearAfter`, and our channel
+// into it.
+struct Link {
+  explicit Link(const std::wstring& clearAfter) : host({clearAfter, false}), window(host.handle()) {}
+  // The record of `payload` framed with our box's handle: "T" when it came
+  // into an empty window, "O" when it overwrote one not yet taken.
+  std::string Record(char kind, const std::string& payload) const {
+    return std::string(1, kind) + " " + std::to_string(box.handle()) + "|" + payload;
+  }
+
+  testing::ReferenceHost host;
+  OwnBox box;
+  HostWindow window;
+  HostChannel channel{window, box.handle()};
 };
 
 TEST(HostWindow, HandlesAreSharedAsSignExtended32BitValues) {
@@ -48,41 +58,26 @@ TEST(HostWindow, HandlesAreSharedAsSignExtended32BitValues) {
   EXPECT_EQ(Handle32FromHwnd(HwndFromHandle32(786)), 786);
 }
 
-TEST(SendToHost, HostThatEmptiesAtOnceGetsEveryTextIntoAnEmptyWindow) {
-  ReferenceHost host(L"0");
-  ASSERT_NE(host.handle(), 0);
-  OwnBox box;
-  HostWindow window(host.handle());
-  HostChannel channel(window, box.handle());
-  channel.SendToHost(L"Register");
-  channel.SendToHost(L"CtrlLauter");
-  EXPECT_EQ(host.WaitForRecords(2), (std::vector<std::string>{"T " + box.Prefix() + "Register",
-                                                              "T " + box.Prefix() + "CtrlLauter"}));
-}
-
-TEST(SendToHost, WaitsForAHostThatEmptiesLater) {
-  ReferenceHost host(L"40");
-  ASSERT_NE(host.handle(), 0);
-  OwnBox box;
-  HostWindow window(host.handle());
-  HostChannel channel(window, box.handle());
-  for (const wchar_t* text : {L"a", L"b", L"c"}) channel.SendToHost(text);
-  EXPECT_EQ(host.WaitForRecords(3), (std::vector<std::string>{"T " + box.Prefix() + "a", "T " + box.Prefix() + "b",
-                                                              "T " + box.Prefix() + "c"}));
+TEST(SendToHost, EveryTextGoesIntoAnEmptyWindowWhenTheHostEmptiesItAtOnceOrLater) {
+  for (const wchar_t* clearAfter : {L"0", L"40"}) {
+    Link link(clearAfter);
+    ASSERT_NE(link.host.handle(), 0);
+    for (const wchar_t* text : {L"Register", L"CtrlLauter", L"CtrlStop"}) link.channel.SendToHost(text);
+    EXPECT_EQ(link.host.WaitForRecords(3), (std::vector<std::string>{link.Record('T', "Register"),
+                                                                     link.Record('T', "CtrlLauter"),
+                                                                     link.Record('T', "CtrlStop")}));
+  }
 }
 
 TEST(SendToHost, AHostThatNeverEmptiesIsOverwrittenAfterAllPolls) {
-  ReferenceHost host(L"never");
-  ASSERT_NE(host.handle(), 0);
-  OwnBox box;
-  HostWindow window(host.handle());
-  HostChannel channel(window, box.handle());
-  channel.SendToHost(L"first");
+  Link link(L"never");
+  ASSERT_NE(link.host.handle(), 0);
+  link.channel.SendToHost(L"first");
   const double start = NowMs();
-  channel.SendToHost(L"second");
+  link.channel.SendToHost(L"second");
   const double elapsed = NowMs() - start;
-  EXPECT_EQ(host.WaitForRecords(2), (std::vector<std::string>{"T " + box.Prefix() + "first",
-                                                              "O " + box.Prefix() + "second"}));
+  EXPECT_EQ(link.host.WaitForRecords(2),
+            (std::vector<std::string>{link.Record('T', "first"), link.Record('O', "second")}));
   // 255 waits of at least 10 ms each.
   EXPECT_GE(elapsed, HostChannel::kMaxPolls * HostChannel::kPollIntervalMs);
 }
@@ -90,7 +85,7 @@ TEST(SendToHost, AHostThatNeverEmptiesIsOverwrittenAfterAllPolls) {
 TEST(SendToHost, AStaleHandleReturnsAtOnceAndDeliversNothing) {
   std::int32_t stale = 0;
   {
-    ReferenceHost host(L"0");
+    testing::ReferenceHost host({L"0", false});
     stale = host.handle();
     ASSERT_TRUE(host.Quit());
   }
@@ -106,31 +101,28 @@ TEST(SendToHost, AStaleHandleReturnsAtOnceAndDeliversNothing) {
 }
 
 TEST(SendToHost, TextsSentFromAHandlerDuringAWaitKeepTheirOrder) {
-  ReferenceHost host(L"30");
-  ASSERT_NE(host.handle(), 0);
-  OwnBox box;
-  HostWindow window(host.handle());
-  HostChannel channel(window, box.handle());
+  Link link(L"30");
+  ASSERT_NE(link.host.handle(), 0);
 
   // A timer handler that sends, as a button event arriving meanwhile would.
   static HostChannel* target = nullptr;
-  target = &channel;
+  target = &link.channel;
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR id, DWORD) {
     ::KillTimer(nullptr, id);
     target->SendToHost(L"from handler");
   });
   ASSERT_NE(timer, 0u);
-  channel.SendToHost(L"1");
-  channel.SendToHost(L"2");  // waits for the host, the timer fires meanwhile
-  channel.SendToHost(L"3");
-  EXPECT_EQ(host.WaitForRecords(4),
-            (std::vector<std::string>{"T " + box.Prefix() + "1", "T " + box.Prefix() + "2",
-                                      "T " + box.Prefix() + "from handler", "T " + box.Prefix() + "3"}));
+  link.channel.SendToHost(L"1");
+  link.channel.SendToHost(L"2");  // waits for the host, the timer fires meanwhile
+  link.channel.SendToHost(L"3");
+  EXPECT_EQ(link.host.WaitForRecords(4),
+            (std::vector<std::string>{link.Record('T', "1"), link.Record('T', "2"), link.Record('T', "from handler"),
+                                      link.Record('T', "3")}));
 }
 
 TEST(SendToHost, TextGoesOutInTheAnsiCodePageAndHighHandlesWithAMinus) {
   ASSERT_EQ(::GetACP(), 1252u) << "the test environment runs Wine with code page 1252";
-  ReferenceHost host(L"0");
+  testing::ReferenceHost host({L"0", false});
   ASSERT_NE(host.handle(), 0);
   HostWindow window(host.handle());
   HostChannel channel(window, static_cast<std::int32_t>(0x80001234u));
