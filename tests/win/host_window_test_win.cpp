@@ -17,11 +17,7 @@
 namespace tastwerk {
 namespace {
 
-using namespace std::chrono_literals;
-using testing::ChildProcess;
 using testing::NowMs;
-using testing::ReadLines;
-using testing::TempFolder;
 
 // Our side: an edit box whose handle leads every frame, as AppComm does.
 class OwnBox {
