@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/clock.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "util/ansi_win.h"
@@ -59,8 +60,9 @@ struct CommandQueue {
 
 class Host {
  public:
-  Host(outside::LineFile& record, ClearAfter clear_after, std::shared_ptr<CommandQueue> commands)
-      : record_(record), clear_after_(clear_after), commands_(std::move(commands)) {}
+  Host(outside::LineFile& record, outside::LineFile& stamps, ClearAfter clear_after,
+       std::shared_ptr<CommandQueue> commands)
+      : record_(record), stamps_(stamps), clear_after_(clear_after), commands_(std::move(commands)) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -116,11 +118,15 @@ class Host {
   }
 
   LRESULT OnSetText(WPARAM wparam, LPARAM lparam) {
+    // Taken first, so the time says when the text reached us, not when we
+    // were done writing it down.
+    const int64_t arrived = outside::ClockNanoseconds();
     const char* text = lparam != 0 ? reinterpret_cast<const char*>(lparam) : "";
     // A text still in the window is one the host has not taken yet; a new one
     // now overwrites it, and the host never sees the old one.
     const bool was_empty = ::DefWindowProcA(hwnd_, WM_GETTEXTLENGTH, 0, 0) == 0;
     Record(std::string(was_empty ? "T " : "O ") + outside::EscapeBytes(text));
+    stamps_.Write(std::to_string(arrived));
     last_text_ = text;
     const LRESULT result = ::DefWindowProcA(hwnd_, WM_SETTEXT, wparam, lparam);
     TextIsWaiting();
@@ -239,6 +245,7 @@ class Host {
 
   HWND hwnd_ = nullptr;
   outside::LineFile& record_;
+  outside::LineFile& stamps_;  // one line per record line; may be unopened
   ClearAfter clear_after_;
   bool clear_timer_running_ = false;
   std::optional<std::string> last_text_;
@@ -280,13 +287,15 @@ bool WriteModuleIni(HWND hwnd) {
 struct Options {
   std::wstring record;
   std::wstring hwnd_file;
+  std::wstring stamps;
   ClearAfter clear_after;
   bool write_module_ini = false;
   bool show = false;
 };
 
 constexpr char kUsage[] =
-    "usage: refhost --record FILE [--clear-after MS|never] [--hwnd-file FILE] [--write-module-ini] [--show]";
+    "usage: refhost --record FILE [--clear-after MS|never] [--hwnd-file FILE] [--stamps FILE] [--write-module-ini] "
+    "[--show]";
 
 std::optional<Options> ParseCommandLine() {
   Options options;
@@ -298,6 +307,8 @@ std::optional<Options> ParseCommandLine() {
       options.record = arguments[++i];
     } else if (name == L"--hwnd-file" && has_value) {
       options.hwnd_file = arguments[++i];
+    } else if (name == L"--stamps" && has_value) {
+      options.stamps = arguments[++i];
     } else if (name == L"--clear-after" && has_value) {
       const auto clear_after = ParseClearAfter(outside::ToUtf8(arguments[++i]));
       if (!clear_after) return std::nullopt;
@@ -329,8 +340,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     outside::Complain("refhost: cannot create the record file");
     return 1;
   }
+  outside::LineFile stamps;
+  if (!options->stamps.empty() && !stamps.Open(outside::ToWindowsPath(options->stamps))) {
+    outside::Complain("refhost: cannot create the stamps file");
+    return 1;
+  }
   auto commands = std::make_shared<CommandQueue>();
-  Host host(record, options->clear_after, commands);
+  Host host(record, stamps, options->clear_after, commands);
   if (!host.Create(instance, options->show)) {
     outside::Complain("refhost: cannot create the window");
     return 1;

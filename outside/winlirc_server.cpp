@@ -7,6 +7,10 @@
 //
 // Without commands it just serves: it listens and holds its clients until it
 // is closed or killed, which is all a program that starts "WinLIRC" needs.
+//
+// With --stamps it writes, for each text it sends, the moment just before the
+// first send() (on the clock of common/clock.h) and the text's size, so the
+// benchmark can time the way from here to the host.
 
 // select() watches at most FD_SETSIZE sockets, and Winsock's default of 64 is
 // small for a server that should take "any number" of clients.
@@ -29,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "util/unique_handle_win.h"
@@ -56,6 +61,7 @@ std::string WsaError() { return "WSA error " + std::to_string(::WSAGetLastError(
 class Server {
  public:
   outside::LineFile& log() { return log_; }
+  outside::LineFile& stamps() { return stamps_; }
 
   // Logged and on standard error, since errors are what someone looks for.
   void Report(const std::string& message) {
@@ -146,7 +152,8 @@ class Server {
   // The bytes go to each client in one send() call (repeated only for what a
   // partial send left over). Returns how many clients got all of them.
   size_t SendToAll(std::string_view bytes) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    const int64_t sending = outside::ClockNanoseconds();
     size_t reached = 0;
     for (Client& client : clients_) {
       if (client.closing) continue;
@@ -159,6 +166,9 @@ class Server {
       client.closing = true;
     }
     changed_.notify_all();
+    lock.unlock();
+    // Written after the send, so the file costs the next text, not this one.
+    stamps_.Write(std::to_string(sending) + " " + std::to_string(bytes.size()));
     return reached;
   }
 
@@ -238,6 +248,7 @@ class Server {
   // First, so Winsock is up before the sockets exist and outlives them.
   tastwerk::WinsockScope winsock_;
   outside::LineFile log_;
+  outside::LineFile stamps_;  // may be unopened: then nothing is written
   tastwerk::UniqueSocket listener_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -351,12 +362,13 @@ struct Options {
   uint16_t port = 8765;
   std::wstring ready_file;
   std::wstring log_file;
+  std::wstring stamps_file;
   std::wstring script;
   bool read_stdin = false;
 };
 
 constexpr char kUsage[] =
-    "usage: winlirc-server [--port N] [--ready-file FILE] [--log FILE] [--script FILE] [--stdin]";
+    "usage: winlirc-server [--port N] [--ready-file FILE] [--log FILE] [--stamps FILE] [--script FILE] [--stdin]";
 
 std::optional<Options> ParseCommandLine() {
   Options options;
@@ -372,6 +384,8 @@ std::optional<Options> ParseCommandLine() {
       options.ready_file = arguments[++i];
     } else if (name == L"--log" && has_value) {
       options.log_file = arguments[++i];
+    } else if (name == L"--stamps" && has_value) {
+      options.stamps_file = arguments[++i];
     } else if (name == L"--script" && has_value) {
       options.script = arguments[++i];
     } else if (name == L"--stdin") {
@@ -444,6 +458,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   auto server = std::make_shared<Server>();
   if (!options.log_file.empty() && !server->log().Open(outside::ToWindowsPath(options.log_file))) {
     outside::Complain("winlirc-server: cannot create the log file");
+    return kExitBadCommandLine;
+  }
+  if (!options.stamps_file.empty() && !server->stamps().Open(outside::ToWindowsPath(options.stamps_file))) {
+    outside::Complain("winlirc-server: cannot create the stamps file");
     return kExitBadCommandLine;
   }
   // Opened before anything is served, so a missing script is a plain error.
