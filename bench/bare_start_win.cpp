@@ -1,0 +1,37 @@
+// The baseline for start-up: the least a module does to greet the host. It
+// starts, creates a window (Tastwerk's box is a window, where the host
+// answers) and writes one text into the host's window, then ends. Built with
+// the product's flags; the host's window comes on the command line, since
+// reading it from a file is already Tastwerk's own work.
+#include "util/windows_win.h"
+
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  HWND host = nullptr;
+  int count = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (argv != nullptr && count == 3 && std::wstring(argv[1]) == L"--host") {
+    host = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<int32_t>(std::wcstol(argv[2], nullptr, 10))));
+  }
+  if (argv != nullptr) ::LocalFree(argv);
+  if (host == nullptr) return 2;
+
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = ::DefWindowProcW;
+  window_class.hInstance = instance;
+  window_class.lpszClassName = L"BenchBareStart";
+  if (!::RegisterClassW(&window_class)) return 1;
+  const HWND window =
+      ::CreateWindowExW(0, window_class.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return 1;
+
+  const std::string text = std::to_string(static_cast<int32_t>(reinterpret_cast<INT_PTR>(window))) + "|Register";
+  ::SendMessageA(host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  ::DestroyWindow(window);
+  return 0;
+}

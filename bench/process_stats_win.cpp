@@ -1,0 +1,126 @@
+#include "process_stats_win.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace bench {
+namespace {
+
+double FileTimeMs(const FILETIME& time) {
+  const std::uint64_t ticks = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  return static_cast<double>(ticks) / 10'000.0;  // 100 ns units
+}
+
+// A file under /proc as Wine shows it on Z:. Such files say their size is 0,
+// so they are read to their end rather than by size.
+std::optional<std::string> ReadProc(const std::string& path) {
+  std::ifstream file("Z:" + path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> ListProc(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string pattern = "Z:" + folder + "\\*";
+  std::replace(pattern.begin(), pattern.end(), '/', '\\');
+  WIN32_FIND_DATAA found;
+  const HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      names.push_back(name);
+    }
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<std::uint64_t> StatusField(const std::string& status, const std::string& key) {
+  const std::size_t at = status.find(key + ":");
+  if (at == std::string::npos) return std::nullopt;
+  return std::stoull(status.substr(at + key.size() + 1));
+}
+
+bool RunningUnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace
+
+CpuUse ReadCpuUse(HANDLE process, std::optional<int> unixPid) {
+  CpuUse use;
+  FILETIME created, exited, kernel, user;
+  if (process != nullptr && ::GetProcessTimes(process, &created, &exited, &kernel, &user)) use.windowsMs = FileTimeMs(kernel) + FileTimeMs(user);
+  if (!unixPid) return use;
+  const std::string tasks = "/proc/" + std::to_string(*unixPid) + "/task";
+  double runNs = 0;
+  std::uint64_t switches = 0;
+  bool any = false;
+  for (const std::string& task : ListProc(tasks)) {
+    const auto schedstat = ReadProc(tasks + "/" + task + "/schedstat");
+    const auto status = ReadProc(tasks + "/" + task + "/status");
+    if (!schedstat || !status) continue;
+    runNs += std::stod(*schedstat);
+    switches += StatusField(*status, "voluntary_ctxt_switches").value_or(0) +
+                StatusField(*status, "nonvoluntary_ctxt_switches").value_or(0);
+    any = true;
+  }
+  if (any) {
+    use.linuxMs = runNs / 1e6;
+    use.wakeups = switches;
+  }
+  return use;
+}
+
+MemoryUse ReadMemoryUse(HANDLE process) {
+  MemoryUse use;
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (::GetProcessMemoryInfo(process, &counters, sizeof counters)) {
+    use.workingSet = counters.WorkingSetSize;
+    use.peakWorkingSet = counters.PeakWorkingSetSize;
+  }
+  return use;
+}
+
+std::optional<int> FindUnixProcess(const std::string& fragment) {
+  if (!RunningUnderWine()) return std::nullopt;
+  const std::string wanted = Lower(fragment);
+  for (const std::string& pid : ListProc("/proc")) {
+    auto cmdline = ReadProc("/proc/" + pid + "/cmdline");
+    if (!cmdline) continue;
+    std::replace(cmdline->begin(), cmdline->end(), '\0', ' ');
+    if (Lower(*cmdline).find(wanted) != std::string::npos) return std::stoi(pid);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> FindWineserver() {
+  char prefix[MAX_PATH] = {};
+  if (!RunningUnderWine() || !::GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) return std::nullopt;
+  std::string wanted = std::string("WINEPREFIX=") + prefix;
+  wanted.push_back('\0');
+  for (const std::string& pid : ListProc("/proc")) {
+    const auto comm = ReadProc("/proc/" + pid + "/comm");
+    if (!comm || comm->rfind("wineserver", 0) != 0) continue;
+    const auto environment = ReadProc("/proc/" + pid + "/environ");
+    if (environment && environment->find(wanted) != std::string::npos) return std::stoi(pid);
+  }
+  return std::nullopt;
+}
+
+}  // namespace bench
