@@ -44,6 +44,7 @@ bool Einstellungen::Create(HINSTANCE instance) {
   if (!appComm_) return false;
 
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_));
+  channel_->SetOnIdle([this] { OnHostChannelIdle(); });
   module_.emplace(*this, *channel_);
   handler_.emplace(module_->keyMap(), UserNumberFormat(), FromAnsi, *this, *channel_);
   socket_.emplace(window_, kSocketMessage);
@@ -137,6 +138,17 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
     readingPaused_ = false;
     ScheduleReconnect();
   }
+  ResumeReadingIfPaused();
+}
+
+// Lines held back while "Register" waited for the host can go now, and
+// reading goes on once nothing piles up any more.
+void Einstellungen::OnHostChannelIdle() {
+  handler_->ProcessWaitingLines();
+  ResumeReadingIfPaused();
+}
+
+void Einstellungen::ResumeReadingIfPaused() {
   if (readingPaused_ && !handler_->Busy() && !module_->unloading()) {
     readingPaused_ = false;
     socket_->NotifyDataAgain();

@@ -44,6 +44,8 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   void OnSocket(WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
   void ScheduleReconnect();
+  void OnHostChannelIdle();
+  void ResumeReadingIfPaused();
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;

@@ -21,18 +21,20 @@ bool HostChannel::Enqueue(std::wstring payload) {
 
 void HostChannel::Drain() {
   if (draining_ || closed_) return;
-  draining_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{draining_};
-
-  while (!closed_ && !queue_.empty()) {
-    const std::wstring frame = BuildFrame(ownHandle_, queue_.front());
-    queue_.pop_front();
-    if (!WaitUntilHostIsFree()) return;
-    port_.WriteText(frame);
+  {
+    draining_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{draining_};
+    while (!closed_ && !queue_.empty()) {
+      const std::wstring frame = BuildFrame(ownHandle_, queue_.front());
+      queue_.pop_front();
+      if (!WaitUntilHostIsFree()) return;
+      port_.WriteText(frame);
+    }
   }
+  if (onIdle_ && !closed_) onIdle_();
 }
 
 void HostChannel::Close() {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace tastwerk {
@@ -57,6 +58,10 @@ class HostChannel {
   // from a delivery that is pausing further up the stack right now.
   void Close();
 
+  // Called each time the outermost delivery has finished, so that whoever
+  // held texts back while the queue was busy can hand them over now.
+  void SetOnIdle(std::function<void()> onIdle) { onIdle_ = std::move(onIdle); }
+
   std::size_t QueuedCount() const { return queue_.size(); }
   std::size_t DroppedCount() const { return dropped_; }
 
@@ -69,6 +74,7 @@ class HostChannel {
   const std::int32_t ownHandle_;
   std::deque<std::wstring> queue_;
   std::size_t dropped_ = 0;
+  std::function<void()> onIdle_;
   bool draining_ = false;
   bool closed_ = false;
 };

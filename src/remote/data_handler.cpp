@@ -15,14 +15,17 @@ void DataHandler::OnDataArrival(std::string_view bytes) {
   framer_.Feed(bytes, completed_);
   for (std::string& line : completed_) waiting_.push_back(std::move(line));
   completed_.clear();
-  if (working_) return;  // the call further up the stack takes these in turn
+  ProcessWaitingLines();
+}
 
+void DataHandler::ProcessWaitingLines() {
+  if (working_) return;  // the call further up the stack takes these in turn
   working_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{working_};
-  while (!waiting_.empty()) {
+  while (!waiting_.empty() && host_.QueuedCount() < HostChannel::kMaxQueued) {
     const std::string line = std::move(waiting_.front());
     waiting_.pop_front();
     HandleLine(line);

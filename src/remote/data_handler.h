@@ -49,8 +49,16 @@ class DataHandler {
   // A new connection: a partial line of the old one can never be completed.
   void OnNewConnection() { framer_.Reset(); }
 
-  // True while so many lines wait that reading more should pause.
-  bool Busy() const { return waiting_.size() >= kMaxWaitingLines; }
+  // Works through the waiting lines, unless that is already under way
+  // further up the stack. Lines stay waiting while the host channel's queue
+  // is full (another delivery, such as "Register", holds it up); call this
+  // again once that delivery is done (HostChannel::SetOnIdle).
+  void ProcessWaitingLines();
+
+  // True while so many lines or texts wait that reading more should pause.
+  bool Busy() const {
+    return waiting_.size() >= kMaxWaitingLines || host_.QueuedCount() >= HostChannel::kMaxQueued;
+  }
   std::size_t PendingBytes() const { return framer_.PendingBytes(); }
   std::size_t WaitingLines() const { return waiting_.size(); }
 

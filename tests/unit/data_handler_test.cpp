@@ -141,6 +141,29 @@ TEST_F(DataHandlerTest, LinesPileUpOnlyWhileTheHostIsSlowAndThenSayStopReading) 
   EXPECT_EQ(channel_.DroppedCount(), 0u);
 }
 
+TEST_F(DataHandlerTest, AFloodWhileAnotherTextWaitsIsHeldBackAndDeliveredWholeAfterIt) {
+  // As the window wires it: once a delivery is done, held-back lines go on.
+  channel_.SetOnIdle([&] { handler_.ProcessWaitingLines(); });
+  host_.HoldText();
+  host_.pollsUntilTaken = 5;
+  std::string flood;
+  std::vector<std::wstring> expected = {L"Register"};
+  for (int i = 0; i < 300; ++i) {
+    flood += "0000000000000002 00 " + std::to_string(i % 10) + " demo\n";
+    expected.push_back(L"CtrlNumberClick|" + std::to_wstring(i % 10));
+  }
+  bool busyDuringRegister = false;
+  host_.duringWait = [&](int wait) {
+    if (wait == 2) handler_.OnDataArrival(flood);  // one read of 300 lines
+    if (host_.written.empty()) busyDuringRegister = busyDuringRegister || handler_.Busy();
+  };
+  channel_.SendToHost(L"Register");  // waits: the host still holds a text
+  EXPECT_TRUE(busyDuringRegister) << "the socket should stop reading meanwhile";
+  EXPECT_EQ(Commands(), expected);
+  EXPECT_EQ(channel_.DroppedCount(), 0u);
+  EXPECT_FALSE(handler_.Busy());
+}
+
 TEST_F(DataHandlerTest, ANewConnectionDropsThePartialLineOfTheOldOne) {
   handler_.OnDataArrival("0000000000000003 00 ST");
   handler_.OnNewConnection();

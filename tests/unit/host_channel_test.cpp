@@ -86,6 +86,23 @@ TEST(SendToHost, AStalledHostFillsTheQueueToItsBoundAndTheNewestAreDropped) {
   EXPECT_EQ(channel.DroppedCount(), 100 - HostChannel::kMaxQueued);
 }
 
+TEST(SendToHost, SaysWhenTheOutermostDeliveryIsDone) {
+  FakeHost host;
+  host.pollsUntilTaken = 2;
+  HostChannel channel(host, 7);
+  std::vector<std::size_t> idleWithWritten;
+  channel.SetOnIdle([&] { idleWithWritten.push_back(host.written.size()); });
+  host.duringWait = [&](int wait) {
+    if (wait == 1) channel.SendToHost(L"nested");  // no idle call from inside
+  };
+  channel.SendToHost(L"a");
+  channel.SendToHost(L"b");
+  EXPECT_EQ(idleWithWritten, (std::vector<std::size_t>{1, 3}));
+  channel.Close();
+  channel.SendToHost(L"closed");
+  EXPECT_EQ(idleWithWritten.size(), 2u);
+}
+
 TEST(SendToHost, NothingIsWrittenOnceTheChannelClosesInsideAWait) {
   FakeHost host;
   host.pollsUntilTaken = -1;
