@@ -2,6 +2,7 @@
 
 #include "remote/number_format_win.h"
 #include "ui/layout.h"
+#include "ui/resource_ids.h"
 #include "util/ansi_win.h"
 #include "util/window_text_win.h"
 
@@ -22,21 +23,23 @@ bool Einstellungen::Create(HINSTANCE instance) {
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
+  windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_TASTWERK));
   windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kClassName;
-  if (!::RegisterClassExW(&windowClass)) return false;
+  // A second window in the same process (tests make several) shares the class.
+  if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
-  // A fixed dialog frame with a close box only.
+  // An owned window stays out of the taskbar; its owner is never shown.
+  owner_.reset(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
+  if (!owner_) return false;
+
+  // A fixed dialog frame with a close box only. The settings window gives
+  // it its size, for the dpi of the screen it is on.
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi)};
-  ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  if (!::CreateWindowExW(kExStyle, kClassName, kTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                         frame.bottom - frame.top, nullptr, nullptr, instance, this)) {
+  if (!::CreateWindowExW(kExStyle, kClassName, kTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_.get(),
+                         nullptr, instance, this)) {
     return false;
   }
   settings_.CreateControls(window_, instance);
@@ -87,8 +90,17 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (!module_->unloading()) ConnectWinLirc();
       }
       return 0;
-    case WM_CLOSE:  // the close box, Alt+F4, or a polite request to end
+    case WM_CLOSE:  // the close box, Alt+F4, Esc, or a polite request to end
       module_->Unload();
+      return 0;
+    case WM_ACTIVATE:
+      if (settings_.OnActivate(wParam)) return 0;
+      return ::DefWindowProcW(window_, message, wParam, lParam);
+    case DM_GETDEFID:  // asked by the dialog keys when the focus moves or Enter is pressed
+      if (const int id = settings_.DefaultButton()) return MAKELRESULT(id, DC_HASDEFID);
+      return 0;
+    case WM_DPICHANGED:
+      settings_.OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_DESTROY:
       ::PostQuitMessage(0);
@@ -99,6 +111,16 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void Einstellungen::OnCommand(int id, int code) {
+  // What the dialog keys send when no control takes them: Esc acts as the
+  // close box, Enter presses the focused button.
+  if (id == IDCANCEL) {
+    ::SendMessageW(window_, WM_CLOSE, 0, 0);
+    return;
+  }
+  if (id == IDOK) {
+    settings_.PressFocusedButton();
+    return;
+  }
   if (id == control_id::kAppComm) {
     if (code == EN_CHANGE) OnAppCommChange();
     return;

@@ -11,6 +11,7 @@
 #include "remote/data_handler.h"
 #include "remote/winlirc_socket_win.h"
 #include "ui/settings_window_win.h"
+#include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
 
@@ -81,6 +82,9 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   std::optional<WinLircSocket> socket_;
   ReconnectDelay reconnectDelay_;
   bool readingPaused_ = false;
+  // Last, so it goes first: destroying it destroys the window it owns while
+  // everything the window's handlers use still exists.
+  UniqueHwnd owner_;
 };
 
 }  // namespace tastwerk

@@ -10,6 +10,8 @@ constexpr int kLabelWidths[kFunctionCount] = {645, 975, 1395, 645, 330, 720, 148
                                               1530, 1050, 1095, 990, 1065, 450, 420};
 
 constexpr int kRows = 7;
+// What a label that grows with its text keeps free before its neighbour.
+constexpr int kGap = 60;
 constexpr int RowTop(std::size_t index) { return 720 + 480 * static_cast<int>(index % kRows); }
 constexpr int LabelLeft(std::size_t index) { return index < kRows ? 120 : 3720; }
 constexpr int ButtonLeft(std::size_t index) { return index < kRows ? 1800 : 5520; }
@@ -28,13 +30,15 @@ std::vector<ControlSpec> SettingsLayout() {
   controls.push_back({id::kSave, kButton, L"Konfiguration speichern", 5040, 5160, 2295, 375, FontStyle::kBold});
   controls.push_back({id::kKeyDelete, kButton, L"l\u00f6schen", 6000, 120, 1215, 375});
 
-  controls.push_back({id::kReceivedKeyCaption, kLabel, L"Empfangene Taste:", 120, 120, 3150, 435, FontStyle::kLarge});
+  controls.push_back({id::kReceivedKeyCaption, kLabel, L"Empfangene Taste:", 120, 120, 3150, 435, FontStyle::kLarge,
+                      3480 - kGap - 120});
   controls.push_back({id::kReceivedKey, kLabel, L"", 3480, 120, 2010, 435, FontStyle::kLarge});
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     controls.push_back({id::kFunctionLabel + static_cast<int>(i), kLabel, kFunctions[i].label, LabelLeft(i),
-                        RowTop(i), kLabelWidths[i], 195});
+                        RowTop(i), kLabelWidths[i], 195, FontStyle::kNormal, ButtonLeft(i) - kGap - LabelLeft(i)});
   }
-  controls.push_back({id::kWinLircCaption, kLabel, L"Programm WinLIRC:", 120, 4200, 1440, 195});
+  controls.push_back(
+      {id::kWinLircCaption, kLabel, L"Programm WinLIRC:", 120, 4200, 1440, 195, FontStyle::kNormal, 1680 - kGap - 120});
   controls.push_back({id::kHint, kWrappingLabel,
                       L"Um einer Taste auf der Fernbedienung eine Funktion der KLB zuzuweisen, bitte die "
                       L"gew\u00fcnschte Taste auf der Fernbedienung dr\u00fccken und dann den Button der "
@@ -45,5 +49,26 @@ std::vector<ControlSpec> SettingsLayout() {
 }
 
 int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
+
+PixelRect ControlRect(const ControlSpec& spec, int dpi) {
+  const int left = TwipsToPixels(spec.left, dpi);
+  const int top = TwipsToPixels(spec.top, dpi);
+  return {left, top, TwipsToPixels(spec.left + spec.width, dpi) - left,
+          TwipsToPixels(spec.top + spec.height, dpi) - top};
+}
+
+namespace {
+int Centipoints(FontStyle style) {
+  return style == FontStyle::kLarge ? kLargeFontCentipoints : kNormalFontCentipoints;
+}
+}  // namespace
+
+// 7200 centipoints to the inch.
+double FontEmPixels(FontStyle style, int dpi) { return Centipoints(style) * dpi / 7200.0; }
+
+// Rounded half up: 8.25 pt at 144 dpi (16.5 pixels) is 17.
+int FontPixelHeight(FontStyle style, int dpi) { return (Centipoints(style) * dpi + 3600) / 7200; }
+
+bool IsBold(FontStyle style) { return style == FontStyle::kBold; }
 
 }  // namespace tastwerk

@@ -17,6 +17,10 @@ struct ControlSpec {
   std::wstring_view text;
   int left, top, width, height;
   FontStyle font = FontStyle::kNormal;
+  // Labels sized to their text: `width` is their text's width in MS Sans
+  // Serif; in a wider stand-in face they may grow up to this, which stops
+  // short of the control to their right. 0 for everything else.
+  int maxWidth = 0;
 };
 
 inline constexpr int kClientWidthTwips = 7470;
@@ -44,5 +48,29 @@ std::vector<ControlSpec> SettingsLayout();
 
 // Twips to pixels at `dpi`, rounded to the nearest pixel.
 int TwipsToPixels(int twips, int dpi);
+
+struct PixelRect {
+  int left, top, width, height;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// A control's place at `dpi`. Its edges are rounded, not its size, so that
+// controls whose edges meet or line up in twips still do in pixels.
+PixelRect ControlRect(const ControlSpec& spec, int dpi);
+
+// The window's fonts: MS Sans Serif 8.25 pt, 18 pt for the received name and
+// its caption, bold for the save button.
+inline constexpr wchar_t kFontFace[] = L"MS Sans Serif";
+// Drawn to match MS Sans Serif and scalable, for systems where that face is
+// only a bitmap font, which cannot keep its size at every dpi.
+inline constexpr wchar_t kStandInFontFace[] = L"Microsoft Sans Serif";
+inline constexpr int kNormalFontCentipoints = 825;
+inline constexpr int kLargeFontCentipoints = 1800;
+
+// The character height (em) of a font style at `dpi` in pixels, exact and
+// rounded to whole pixels (LOGFONT's negative lfHeight): 11 and 24 at 96 dpi.
+double FontEmPixels(FontStyle style, int dpi);
+int FontPixelHeight(FontStyle style, int dpi);
+bool IsBold(FontStyle style);
 
 }  // namespace tastwerk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "remote/functions.h"
+#include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
 #include <string>
@@ -20,23 +21,64 @@ class SettingsOwner {
   virtual void EndProgram() = 0;
 };
 
+struct FontTraits {
+  using Handle = HFONT;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsEmpty(Handle h) noexcept { return h == nullptr; }
+  static void Close(Handle h) noexcept { ::DeleteObject(h); }
+};
+using UniqueFont = UniqueResource<FontTraits>;
+
+struct IconTraits {
+  using Handle = HICON;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsEmpty(Handle h) noexcept { return h == nullptr; }
+  static void Close(Handle h) noexcept { ::DestroyIcon(h); }
+};
+using UniqueIcon = UniqueResource<IconTraits>;
+
 class SettingsWindow {
  public:
   explicit SettingsWindow(SettingsOwner& owner) : owner_(owner) {}
 
-  // Creates every control of the layout inside `window` (hidden with it).
+  // Creates every control of the layout inside `window` (hidden with it) and
+  // sizes the window and its controls for the dpi of the screen it is on.
   void CreateControls(HWND window, HINSTANCE instance);
   // Fills the path box and the function buttons, centres and shows the window.
   void Show(const std::wstring& winLircPath, const KeyMap& keyMap);
   void ShowReceivedKey(const std::wstring& buttonName);
   // Handles a command from one of the controls; false when it was not ours.
   bool OnCommand(int id, int code);
+  // The window moved to a screen of another dpi; `suggested` is where the
+  // system proposes to put it.
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  // Keeps the focused control across deactivation, as dialogs do. True when
+  // it set the focus itself.
+  bool OnActivate(WPARAM state);
+  // The focused button is the default one, which Enter presses; 0 when the
+  // focus is elsewhere.
+  int DefaultButton() const;
+  // Enter with no default button: presses the focused button.
+  void PressFocusedButton();
+
+  int dpi() const { return dpi_; }
 
  private:
   HWND Control(int id) const { return ::GetDlgItem(window_, id); }
+  // Places, sizes and fonts for `dpi`; the window keeps its top left corner.
+  void ApplyDpi(int dpi);
+  void SizeClientArea(int width, int height, int dpi);
+  void CentreOnScreen();
+  void ChooseWinLirc();
+  void Save();
 
   SettingsOwner& owner_;
   HWND window_ = nullptr;
+  HINSTANCE instance_ = nullptr;
+  int dpi_ = 96;
+  UniqueFont normalFont_, largeFont_, boldFont_;
+  UniqueIcon bigIcon_, smallIcon_;
+  HWND lastFocus_ = nullptr;
 };
 
 }  // namespace tastwerk

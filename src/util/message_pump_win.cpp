@@ -3,6 +3,20 @@
 #include "util/windows_win.h"
 
 namespace tastwerk {
+namespace {
+
+// Keys for a shown window that holds controls (WS_EX_CONTROLPARENT) go
+// through the dialog manager, as they do in the message loop: Tab, Enter,
+// Space and Esc must work while a handler waits, too.
+bool HandleDialogKey(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+  const HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+  if (!root || !::IsWindowVisible(root)) return false;
+  if (!(::GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) return false;
+  return ::IsDialogMessageW(root, &msg) != FALSE;
+}
+
+}  // namespace
 
 void PumpWaitingMessages() {
   MSG msg;
@@ -11,6 +25,7 @@ void PumpWaitingMessages() {
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
+    if (HandleDialogKey(msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
