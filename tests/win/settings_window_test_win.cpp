@@ -1,0 +1,814 @@
+// The settings window under Wine, with real windows: its layout, fonts, frame
+// and keyboard from inside this process (a font is only visible from the
+// process that made it), saving into real files, and what a user does in the
+// real tastwerk.exe: assigning, saving, the questions it asks, the file dialog.
+#include "app/einstellungen_win.h"
+#include "config/ini_file_win.h"
+#include "config/settings_file_win.h"
+#include "ui/layout.h"
+#include "util/ansi_win.h"
+#include "util/message_pump_win.h"
+#include "util/window_text_win.h"
+#include "winlirc/process_system_win.h"
+#include "winlirc/supervision.h"
+
+#include "child_process_win.h"
+#include "test_files_win.h"
+#include "window_driver_win.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include <shlobj.h>
+
+namespace tastwerk {
+namespace {
+
+using testing::ChildProcess;
+using testing::PollUntil;
+using testing::ReadWholeFile;
+using testing::TempFolder;
+namespace id = control_id;
+
+// ---------------------------------------------------------------------------
+// What the window must look like: every control at 96 dpi, in pixels (the
+// layout's twips divided by 15), with its caption.
+
+struct Rect {
+  int left, top, width, height;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "{" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << "}";
+}
+
+enum class Font { kNone, kNormal, kLarge, kBold };
+
+struct ExpectedControl {
+  const char* name;
+  int id;
+  const wchar_t* className;
+  const wchar_t* caption;  // null: filled at run time
+  Rect at96;
+  Font font;
+  // Labels sized to their text: where the next control to their right begins.
+  int neighbourLeft = 0;
+};
+
+const wchar_t* const kLabelCaptions[14] = {
+    L"Beenden",          L"Alle abspielen",   L"Gew\u00e4hlte abspielen", L"Korrektur",
+    L"Stop",             L"Speichern",        L"Verzeichnisliste hoch",   L"Verzeichnisliste runter",
+    L"Songliste hoch",   L"Songliste runter", L"N\u00e4chster Titel",     L"Vorheriger Titel",
+    L"Lauter",           L"Leiser"};
+const int kLabelWidths[14] = {43, 65, 93, 43, 22, 48, 99, 102, 70, 73, 66, 71, 30, 28};
+
+std::vector<ExpectedControl> ExpectedLayout() {
+  std::vector<ExpectedControl> controls = {
+      {"Label15", id::kReceivedKeyCaption, L"Static", L"Empfangene Taste:", {8, 8, 210, 29}, Font::kLarge, 232},
+      {"lblReceivedKey", id::kReceivedKey, L"Static", L"", {232, 8, 134, 29}, Font::kLarge},
+      {"cmdKeyDelete", id::kKeyDelete, L"Button", L"l\u00f6schen", {400, 8, 81, 25}, Font::kNormal},
+      {"Label17", id::kWinLircCaption, L"Static", L"Programm WinLIRC:", {8, 280, 96, 13}, Font::kNormal, 112},
+      {"txtWinLIRC", id::kWinLircPath, L"Edit", nullptr, {112, 272, 321, 25}, Font::kNormal},
+      {"cmdSelectWinLIRC", id::kSelectWinLirc, L"Button", L"...", {440, 272, 41, 25}, Font::kNormal},
+      {"Label16", id::kHint, L"Static",
+       L"Um einer Taste auf der Fernbedienung eine Funktion der KLB zuzuweisen, bitte die gew\u00fcnschte Taste "
+       L"auf der Fernbedienung dr\u00fccken und dann den Button der gew\u00fcnschten Funktion dr\u00fccken.",
+       {8, 312, 481, 29}, Font::kNormal},
+      {"cmdSpeichern", id::kSave, L"Button", L"Konfiguration speichern", {336, 344, 153, 25}, Font::kBold},
+      {"AppComm", id::kAppComm, L"Edit", L"", {104, 344, 57, 25}, Font::kNone},
+  };
+  for (int i = 0; i < 14; ++i) {
+    const bool left = i < 7;
+    const int top = 48 + 32 * (i % 7);
+    controls.push_back({"Label", id::kFunctionLabel + i, L"Static", kLabelCaptions[i],
+                        {left ? 8 : 248, top, kLabelWidths[i], 13}, Font::kNormal, left ? 120 : 368});
+    controls.push_back({"Command1", id::kFunctionButton + i, L"Button", nullptr, {left ? 120 : 368, top, 113, 25},
+                        Font::kNormal});
+  }
+  return controls;
+}
+
+// The same place at another dpi: each edge scaled and rounded on its own.
+Rect Scaled(const Rect& r, int dpi) {
+  const auto edge = [dpi](int pixels) { return (pixels * dpi + 48) / 96; };
+  return {edge(r.left), edge(r.top), edge(r.left + r.width) - edge(r.left), edge(r.top + r.height) - edge(r.top)};
+}
+
+double ExactEm(Font font, int dpi) { return (font == Font::kLarge ? 18.0 : 8.25) * dpi / 72.0; }
+
+Rect PlaceInParent(HWND control) {
+  RECT r;
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+Rect ClientSize(HWND window) {
+  RECT r;
+  ::GetClientRect(window, &r);
+  return {0, 0, r.right, r.bottom};
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+struct DrawnFont {
+  std::wstring face;
+  int em = 0;    // character height
+  int line = 0;  // line height
+  int weight = 0;
+  bool scalable = false;
+};
+
+DrawnFont DrawnWith(HFONT font) {
+  const HDC screen = ::GetDC(nullptr);
+  const HGDIOBJ old = ::SelectObject(screen, font);
+  wchar_t face[LF_FACESIZE] = {};
+  ::GetTextFaceW(screen, LF_FACESIZE, face);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(screen, &metrics);
+  ::SelectObject(screen, old);
+  ::ReleaseDC(nullptr, screen);
+  return {face, static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading), static_cast<int>(metrics.tmHeight),
+          static_cast<int>(metrics.tmWeight), (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0};
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+HFONT FontOf(HWND control) { return reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)); }
+
+int TextWidth(HWND control, const std::wstring& text) {
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ old = ::SelectObject(dc, FontOf(control));
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  return size.cx;
+}
+
+// Lines the wrapping label needs for its text at its width.
+int WrappedHeight(HWND control) {
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ old = ::SelectObject(dc, FontOf(control));
+  RECT box;
+  ::GetClientRect(control, &box);
+  const std::wstring text = WindowText(control);
+  ::DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  return box.bottom - box.top;
+}
+
+bool HasStyle(HWND window, LONG_PTR style) { return (::GetWindowLongPtrW(window, GWL_STYLE) & style) == style; }
+bool HasExStyle(HWND window, LONG_PTR style) {
+  return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & style) == style;
+}
+
+// ---------------------------------------------------------------------------
+// Saving: the file is either the old one or the whole new one.
+
+std::string ContentOf(const std::wstring& file) { return ReadWholeFile(file).value_or("<none>"); }
+
+void WriteFile(const std::wstring& file, const std::string& content) {
+  std::ofstream(std::filesystem::path(file), std::ios::binary) << content;
+}
+
+std::set<std::wstring> FilesIn(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder))) {
+    names.insert(entry.path().filename().wstring());
+  }
+  return names;
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+  std::wstring file_ = folder_.File(L"Fernbedienung.ini");
+  ProfileIniStore ini_;
+};
+
+TEST_F(SaveTest, AFirstSaveWritesTheFifteenValuesAndLeavesOnlyTheFile) {
+  KeyMap keys;
+  keys[0] = L"KEY_POWER";
+  keys[12] = L"Lautst\u00e4rke+";
+  const SaveResult result = SaveSettingsFile(file_, keys, L"C:\\WinLIRC\\winlirc.exe");
+  ASSERT_TRUE(result.saved) << result.error;
+  EXPECT_EQ(ReadKeyMap(ini_, file_), keys);
+  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"C:\\WinLIRC\\winlirc.exe");
+  const std::string content = ContentOf(file_);
+  EXPECT_EQ(content.find("[Tasten]\r\nBeenden=KEY_POWER\r\nAlleSpielen=\r\nGew\xe4hlteSpielen=\r\n"), 0u) << content;
+  EXPECT_NE(content.find("Lauter=Lautst\xe4rke+\r\nLeiser=\r\n[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n"),
+            std::string::npos)
+      << content;
+  EXPECT_EQ(FilesIn(folder_.path()), std::set<std::wstring>{L"Fernbedienung.ini"});
+}
+
+TEST_F(SaveTest, SavingAgainReplacesTheValuesAndKeepsEverythingElse) {
+  WriteFile(file_, "; von Hand\r\n[Anderes]\r\nx=1\r\n[Tasten]\r\nBeenden=OLD\r\nExtra=bleibt\r\n"
+                   "[Programm]\r\nWinLIRC=alt.exe\r\n");
+  KeyMap keys;
+  keys[0] = L"POWER";
+  ASSERT_TRUE(SaveSettingsFile(file_, keys, L"neu.exe").saved);
+  ASSERT_TRUE(SaveSettingsFile(file_, keys, L"neu.exe").saved);
+  EXPECT_EQ(ini_.Read(file_, L"Anderes", L"x"), L"1");
+  EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Extra"), L"bleibt");
+  EXPECT_EQ(ReadKeyMap(ini_, file_), keys);
+  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"neu.exe");
+  const std::string content = ContentOf(file_);
+  EXPECT_EQ(content.find("; von Hand\r\n[Anderes]\r\nx=1\r\n[Tasten]\r\nBeenden=POWER\r\nExtra=bleibt\r\n"), 0u)
+      << content;
+  EXPECT_EQ(content.find("OLD"), std::string::npos);
+  EXPECT_EQ(FilesIn(folder_.path()), std::set<std::wstring>{L"Fernbedienung.ini"});
+}
+
+// Each way a save can fail: it says so with the system's reason, and the
+// folder holds exactly what it held before, the old file unchanged.
+struct FailureCase {
+  const char* behaviour;
+  // Prepares the folder; returns the settings file to save into.
+  std::function<std::wstring(const TempFolder&, std::optional<UniqueFileHandle>& held)> arrange;
+};
+
+TEST(SaveFailure, AFailedSaveSaysWhyAndLeavesTheFolderAsItWas) {
+  const FailureCase cases[] = {
+      {"the folder does not exist",
+       [](const TempFolder& folder, auto&) { return folder.File(L"fehlt\\Fernbedienung.ini"); }},
+      {"the settings file's name is taken by a folder",
+       [](const TempFolder& folder, auto&) {
+         ::CreateDirectoryW(folder.File(L"Fernbedienung.ini").c_str(), nullptr);
+         return folder.File(L"Fernbedienung.ini");
+       }},
+      {"another program holds the file open and does not let it be replaced",
+       [](const TempFolder& folder, std::optional<UniqueFileHandle>& held) {
+         const std::wstring file = folder.File(L"Fernbedienung.ini");
+         WriteFile(file, "[Tasten]\r\nBeenden=OLD\r\n");
+         held.emplace(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+         return file;
+       }},
+  };
+  KeyMap keys;
+  keys[0] = L"NEW";
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    const TempFolder folder;
+    std::optional<UniqueFileHandle> held;
+    const std::wstring file = c.arrange(folder, held);
+    const std::set<std::wstring> before = FilesIn(folder.path());
+    const std::string contentBefore = ContentOf(folder.File(L"Fernbedienung.ini"));
+
+    const SaveResult result = SaveSettingsFile(file, keys, L"neu.exe");
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.error, static_cast<DWORD>(ERROR_SUCCESS));
+    held.reset();
+    EXPECT_EQ(FilesIn(folder.path()), before) << "no copy is left behind";
+    EXPECT_EQ(ContentOf(folder.File(L"Fernbedienung.ini")), contentBefore);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The window in this process: what it looks like and how the keyboard works.
+
+// Wine's own MS Sans Serif, a bitmap font like the one Windows has, loaded
+// for this process only, so that the window is seen in the face it was laid
+// out for. Loaded before the first window: Wine keeps fonts it has matched,
+// and a face that comes later would not be found for sizes asked for before.
+class WineSansSerif : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    path_ = testing::PathFromEnvironment(L"TASTWERK_SANS_SERIF_FONT");
+    if (!path_.empty() && ::AddFontResourceExW(path_.c_str(), FR_PRIVATE, nullptr) == 0) path_.clear();
+    loaded_ = !path_.empty();
+  }
+  void TearDown() override {
+    if (loaded_) ::RemoveFontResourceExW(path_.c_str(), FR_PRIVATE, nullptr);
+  }
+  static bool loaded() { return loaded_; }
+
+ private:
+  std::wstring path_;
+  static inline bool loaded_ = false;
+};
+[[maybe_unused]] ::testing::Environment* const kWineSansSerif =
+    ::testing::AddGlobalTestEnvironment(new WineSansSerif);
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void Make(const std::wstring& winLircPath = L"C:\\WinLIRC\\winlirc.exe", const KeyMap& keys = {}) {
+    program_.emplace();
+    ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr)));
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindOurs, reinterpret_cast<LPARAM>(&window_));
+    ASSERT_TRUE(window_);
+    shownAtCreation_ = ::IsWindowVisible(window_) != FALSE;
+    static_cast<ModulePlatform&>(*program_).ShowSettings(winLircPath, keys);
+    PumpWaitingMessages();
+  }
+  static BOOL CALLBACK FindOurs(HWND window, LPARAM found) {
+    if (ClassOf(window) != Einstellungen::kClassName) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  void TearDown() override {
+    program_.reset();
+    // The window's end asks the message loop to end; there is none here.
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
+  int Focused() const { return ::GetDlgCtrlID(::GetFocus()); }
+  void ShowReceivedKey(const std::wstring& name) { static_cast<ReceivedKeyView&>(*program_).ShowReceivedKey(name); }
+
+  // A key as the keyboard delivers it to the focused control, handled by
+  // the message pump that waits use.
+  void Press(UINT key, bool shift = false) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(state);
+    const HWND focus = ::GetFocus();
+    ::PostMessageW(focus, WM_KEYDOWN, key, 1);
+    ::PostMessageW(focus, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+    PumpWaitingMessages();
+    state[VK_SHIFT] = 0;
+    ::SetKeyboardState(state);
+  }
+
+  std::optional<Einstellungen> program_;
+  HWND window_ = nullptr;
+  bool shownAtCreation_ = true;
+};
+
+TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
+  KeyMap keys;
+  keys[3] = L"KEY_BACK";
+  Make(L"C:\\Programme\\WinLIRC\\winlirc.exe", keys);
+  const HDC screen = ::GetDC(nullptr);
+  ASSERT_EQ(::GetDeviceCaps(screen, LOGPIXELSY), 96) << "this test's numbers are for 96 dpi";
+  ::ReleaseDC(nullptr, screen);
+  EXPECT_EQ(ClientSize(window_), (Rect{0, 0, 498, 373}));
+
+  std::set<HWND> seen;
+  for (const ExpectedControl& c : ExpectedLayout()) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.id));
+    const HWND control = Control(c.id);
+    ASSERT_TRUE(control);
+    seen.insert(control);
+    EXPECT_EQ(ClassOf(control), c.className);
+    const Rect place = PlaceInParent(control);
+    if (c.neighbourLeft == 0) {
+      EXPECT_EQ(place, c.at96);
+    } else {
+      // Sized to its text: at least as wide as MS Sans Serif's text, wider
+      // as far as a wider stand-in face needs, never into its neighbour.
+      EXPECT_EQ((Rect{place.left, place.top, 0, place.height}), (Rect{c.at96.left, c.at96.top, 0, c.at96.height}));
+      EXPECT_GE(place.width, c.at96.width);
+      EXPECT_LT(place.left + place.width, c.neighbourLeft);
+      const int text = TextWidth(control, c.caption);
+      if (c.at96.left + text < c.neighbourLeft - 4) {
+        EXPECT_GE(place.width, text) << "the whole text shows";
+      }
+    }
+    if (c.caption) {
+      EXPECT_EQ(WindowText(control), c.caption);
+    }
+  }
+  // Nothing else stands in the window.
+  std::vector<HWND> children;
+  for (HWND child = ::GetWindow(window_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  EXPECT_EQ(children.size(), seen.size());
+
+  EXPECT_EQ(WindowText(Control(id::kWinLircPath)), L"C:\\Programme\\WinLIRC\\winlirc.exe");
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(WindowText(Control(id::kFunctionButton + i)), keys[i]);
+  EXPECT_TRUE(HasStyle(Control(id::kWinLircPath), ES_READONLY));
+  EXPECT_FALSE(::IsWindowVisible(Control(id::kAppComm)));
+  EXPECT_EQ(::GetWindowLongPtrW(Control(id::kHint), GWL_STYLE) & SS_TYPEMASK, SS_LEFT) << "wraps at words";
+  for (int label : {id::kReceivedKeyCaption, id::kReceivedKey, id::kWinLircCaption, id::kHint}) {
+    EXPECT_TRUE(HasStyle(Control(label), SS_NOPREFIX)) << "no access keys: " << label;
+  }
+}
+
+TEST_F(WindowTest, AFixedDialogFrameWithACloseBoxAndItsIconOutOfTheTaskbarCentredAndHiddenUntilShown) {
+  Make();
+  EXPECT_FALSE(shownAtCreation_);
+  EXPECT_TRUE(::IsWindowVisible(window_));
+  EXPECT_EQ(WindowText(window_), L"Tastwerk - Einstellungen");
+  EXPECT_TRUE(HasStyle(window_, WS_CAPTION | WS_SYSMENU | WS_DLGFRAME));
+  EXPECT_FALSE(HasStyle(window_, WS_THICKFRAME)) << "not resizable";
+  EXPECT_FALSE(HasStyle(window_, WS_MINIMIZEBOX));
+  EXPECT_FALSE(HasStyle(window_, WS_MAXIMIZEBOX));
+  EXPECT_TRUE(HasExStyle(window_, WS_EX_DLGMODALFRAME));
+  // The taskbar shows unowned windows and those marked as app windows.
+  const HWND owner = ::GetWindow(window_, GW_OWNER);
+  EXPECT_TRUE(owner);
+  EXPECT_FALSE(::IsWindowVisible(owner));
+  EXPECT_FALSE(HasExStyle(window_, WS_EX_APPWINDOW));
+
+  // Its own icon, in the caption's size and the large one.
+  for (const auto& [which, metric] : {std::pair{ICON_SMALL, SM_CXSMICON}, std::pair{ICON_BIG, SM_CXICON}}) {
+    const auto icon = reinterpret_cast<HICON>(::SendMessageW(window_, WM_GETICON, which, 0));
+    ASSERT_TRUE(icon);
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(icon, &info));
+    BITMAP bitmap{};
+    ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, ::GetSystemMetrics(metric));
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+  }
+
+  RECT frame, work;
+  ::GetWindowRect(window_, &frame);
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_NEAR((frame.left + frame.right) / 2.0, (work.left + work.right) / 2.0, 1.0);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2.0, (work.top + work.bottom) / 2.0, 1.0);
+}
+
+TEST_F(WindowTest, FontsKeepTheirSizesAndWeightsInMsSansSerifOrAStandIn) {
+  Make();
+  std::map<Font, std::wstring> faces;
+  for (const ExpectedControl& c : ExpectedLayout()) {
+    if (c.font == Font::kNone) continue;
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.id));
+    const HFONT handle = FontOf(Control(c.id));
+    ASSERT_TRUE(handle);
+    const DrawnFont drawn = DrawnWith(handle);
+    // Within the pixel that a font's own rounding may take.
+    EXPECT_NEAR(drawn.em, ExactEm(c.font, 96), 1.0) << "size kept in " << Narrow(drawn.face);
+    EXPECT_EQ(drawn.weight, c.font == Font::kBold ? FW_BOLD : FW_NORMAL);
+    // One face for the normal and bold texts, one for the large ones.
+    const Font family = c.font == Font::kLarge ? Font::kLarge : Font::kNormal;
+    if (faces.count(family)) {
+      EXPECT_EQ(drawn.face, faces[family]);
+    }
+    faces[family] = drawn.face;
+    if (drawn.face != L"MS Sans Serif") {
+      EXPECT_TRUE(drawn.scalable) << "a stand-in keeps every size";
+    }
+  }
+  if (WineSansSerif::loaded()) {
+    EXPECT_EQ(faces[Font::kNormal], L"MS Sans Serif");
+    // In the face it was laid out for, each label is exactly as wide as its
+    // text, and the hint fits its two lines.
+    for (const ExpectedControl& c : ExpectedLayout()) {
+      if (c.neighbourLeft == 0 || c.font != Font::kNormal) continue;
+      EXPECT_EQ(PlaceInParent(Control(c.id)).width, c.at96.width) << c.name << " " << c.id;
+      EXPECT_EQ(TextWidth(Control(c.id), c.caption), c.at96.width) << c.name << " " << c.id;
+    }
+    const int height = WrappedHeight(Control(id::kHint));
+    EXPECT_GT(height, DrawnWith(FontOf(Control(id::kHint))).line) << "it wraps";
+    EXPECT_LE(height, PlaceInParent(Control(id::kHint)).height) << "and shows all of it";
+  }
+}
+
+TEST_F(WindowTest, OnAScreenOf144DpiEverythingGrowsByHalfAndTheFontsWithIt) {
+  Make();
+  RECT suggested{40, 30, 800, 650};
+  ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(ClientSize(window_), (Rect{0, 0, 747, 560}));
+  RECT frame;
+  ::GetWindowRect(window_, &frame);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  for (const ExpectedControl& c : ExpectedLayout()) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.id));
+    const Rect place = PlaceInParent(Control(c.id));
+    const Rect expected = Scaled(c.at96, 144);
+    if (c.neighbourLeft == 0) {
+      EXPECT_EQ(place, expected);
+    } else {
+      EXPECT_EQ((Rect{place.left, place.top, 0, place.height}), (Rect{expected.left, expected.top, 0, expected.height}));
+      EXPECT_GE(place.width, expected.width);
+      EXPECT_LT(place.left + place.width, Scaled({c.neighbourLeft, 0, 0, 0}, 144).left);
+    }
+    if (c.font != Font::kNone) {
+      EXPECT_NEAR(DrawnWith(FontOf(Control(c.id))).em, ExactEm(c.font, 144), 1.0);
+    }
+  }
+}
+
+TEST_F(WindowTest, TabAndShiftTabFollowTheFunctionButtonsThenPathSaveAndDelete) {
+  Make();
+  std::vector<int> order;
+  for (int i = 0; i < 14; ++i) order.push_back(id::kFunctionButton + i);
+  order.insert(order.end(), {id::kWinLircPath, id::kSelectWinLirc, id::kSave, id::kKeyDelete});
+
+  ASSERT_EQ(Focused(), order[0]) << "the first function button has the focus when shown";
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    Press(VK_TAB);
+    EXPECT_EQ(Focused(), order[step % order.size()]) << "Tab " << step;
+  }
+  for (std::size_t step = 1; step <= 3; ++step) {
+    Press(VK_TAB, true);
+    EXPECT_EQ(Focused(), order[order.size() - step]) << "Shift+Tab " << step;
+  }
+}
+
+TEST_F(WindowTest, EnterAndSpacePressTheFocusedButtonWhichIsShownAsTheDefault) {
+  Make();
+  ShowReceivedKey(L"KEY_OK");
+  const HWND third = Control(id::kFunctionButton + 2);
+  const HWND fourth = Control(id::kFunctionButton + 3);
+  ::SetFocus(third);
+  PumpWaitingMessages();
+  EXPECT_EQ(::GetWindowLongPtrW(third, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  Press(VK_RETURN);
+  EXPECT_EQ(WindowText(third), L"KEY_OK");
+
+  Press(VK_TAB);
+  EXPECT_EQ(::GetFocus(), fourth);
+  EXPECT_EQ(::GetWindowLongPtrW(third, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  EXPECT_EQ(::GetWindowLongPtrW(fourth, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  Press(VK_SPACE);
+  EXPECT_EQ(WindowText(fourth), L"KEY_OK");
+  EXPECT_EQ(WindowText(Control(id::kFunctionButton + 4)), L"") << "only the focused button";
+
+  // Enter on "löschen", then on a function button: it is unassigned.
+  ::SetFocus(Control(id::kKeyDelete));
+  Press(VK_RETURN);
+  EXPECT_EQ(WindowText(Control(id::kReceivedKey)), L"");
+  EXPECT_EQ(WindowText(fourth), L"KEY_OK") << "clearing the name changes no button";
+  ::SetFocus(fourth);
+  Press(VK_RETURN);
+  EXPECT_EQ(WindowText(fourth), L"");
+}
+
+TEST_F(WindowTest, EscClosesTheWindowLikeTheCloseBox) {
+  Make();
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(::IsWindow(window_));
+}
+
+TEST_F(WindowTest, FocusComesBackToTheControlThatHadItWhenTheWindowIsActivatedAgain) {
+  Make();
+  ::SetFocus(Control(id::kSave));
+  ::SendMessageW(window_, WM_ACTIVATE, WA_INACTIVE, 0);
+  ::SetFocus(nullptr);
+  ::SendMessageW(window_, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(Focused(), id::kSave);
+}
+
+// ---------------------------------------------------------------------------
+// The real program, driven from here as a user would.
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exe_ = testing::PathFromEnvironment(L"TASTWERK_EXE");
+    ASSERT_FALSE(exe_.empty()) << "TASTWERK_EXE names tastwerk.exe";
+    const std::wstring appData = GetSpecialFolder(CSIDL_APPDATA);
+    ASSERT_FALSE(appData.empty());
+    klangbolt_ = appData + L"\\Klangbolt 6";
+    moduleDir_ = klangbolt_ + L"\\Module";
+    file_ = moduleDir_ + L"\\Fernbedienung.ini";
+    std::filesystem::remove_all(std::filesystem::path(klangbolt_));
+    std::filesystem::create_directories(std::filesystem::path(moduleDir_));
+  }
+  void TearDown() override {
+    program_.reset();
+    std::filesystem::remove_all(std::filesystem::path(klangbolt_));
+  }
+
+  void WriteSettings(const std::string& content) { WriteFile(file_, content); }
+  std::string Settings() { return ContentOf(file_); }
+
+  void Start() {
+    program_ = ChildProcess::Start(L"\"" + exe_ + L"\"");
+    ASSERT_TRUE(program_);
+    window_ = testing::WaitForWindow(program_->id(), Einstellungen::kClassName, Einstellungen::kTitle);
+    ASSERT_TRUE(window_) << "the settings window did not come up";
+  }
+  HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
+  std::wstring Text(int controlId) const { return testing::TextOf(Control(controlId)); }
+  void ClickOn(int controlId) { testing::Click(Control(controlId)); }
+  bool WaitForText(int controlId, const std::wstring& text) {
+    return PollUntil([&] { return Text(controlId) == text; }, testing::kUiDeadline);
+  }
+  // The window takes input again: whatever it showed modally is gone.
+  bool WaitUntilIdle() {
+    return PollUntil(
+        [&] { return ::IsWindowEnabled(window_) && testing::TopWindowsOf(program_->id(), L"#32770").empty(); },
+        testing::kUiDeadline);
+  }
+
+  std::wstring exe_, klangbolt_, moduleDir_, file_;
+  std::optional<ChildProcess> program_;
+  HWND window_ = nullptr;
+};
+
+// A message box as the user sees it.
+struct Box {
+  HWND window = nullptr;
+  std::wstring title, text;
+  std::set<int> buttons;
+  int defaultButton = 0;
+};
+
+Box Inspect(HWND box) {
+  Box seen{box, testing::TextOf(box), L"", {}, 0};
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const std::wstring kind = ClassOf(child);
+    if (::lstrcmpiW(kind.c_str(), L"Button") == 0) {
+      seen.buttons.insert(::GetDlgCtrlID(child));
+      if ((::GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        seen.defaultButton = ::GetDlgCtrlID(child);
+      }
+    } else if (::lstrcmpiW(kind.c_str(), L"Static") == 0) {
+      const std::wstring text = testing::TextOf(child);
+      if (text.size() > seen.text.size()) seen.text = text;
+    }
+  }
+  return seen;
+}
+
+constexpr char kOtherSettings[] =
+    "[Anderes]\r\nx=1\r\n[Tasten]\r\nBeenden=OLD\r\nExtra=bleibt\r\n[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n";
+
+TEST_F(ProgramTest, AssignedNamesAreSavedAndTheQuestionAfterwardsEndsOnYesOnly) {
+  WriteSettings(kOtherSettings);
+  Start();
+  EXPECT_EQ(Text(id::kFunctionButton), L"OLD");
+  EXPECT_EQ(Text(id::kWinLircPath), L"C:\\WinLIRC\\winlirc.exe");
+
+  // One received name, three buttons: all three take it.
+  ASSERT_TRUE(testing::SetTextOf(Control(id::kReceivedKey), L"Lautst\u00e4rke+"));
+  for (int index : {0, 5, 13}) ClickOn(id::kFunctionButton + index);
+  for (int index : {0, 5, 13}) EXPECT_TRUE(WaitForText(id::kFunctionButton + index, L"Lautst\u00e4rke+")) << index;
+  // "löschen", then a button: that one is unassigned, nothing else changes.
+  ClickOn(id::kKeyDelete);
+  EXPECT_TRUE(WaitForText(id::kReceivedKey, L""));
+  ClickOn(id::kFunctionButton + 5);
+  EXPECT_TRUE(WaitForText(id::kFunctionButton + 5, L""));
+  EXPECT_EQ(Text(id::kFunctionButton), L"Lautst\u00e4rke+");
+
+  for (const int answer : {IDNO, IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    ClickOn(id::kSave);
+    const Box box = Inspect(testing::WaitForDialog(program_->id()));
+    ASSERT_TRUE(box.window) << "every save asks";
+    EXPECT_EQ(box.title, L"Einstellungen gespeichert");
+    EXPECT_EQ(box.text, L"Einstellungen wurden gespeichert. Programm jetzt beenden?");
+    EXPECT_EQ(box.buttons, (std::set<int>{IDYES, IDNO}));
+    EXPECT_EQ(box.defaultButton, IDYES);
+    EXPECT_FALSE(::IsWindowEnabled(window_)) << "the question is modal";
+
+    const std::string saved = Settings();
+    EXPECT_EQ(saved.find("[Anderes]\r\nx=1\r\n[Tasten]\r\nBeenden=Lautst\xe4rke+\r\nExtra=bleibt\r\n"), 0u) << saved;
+    EXPECT_NE(saved.find("Speichern=\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Leiser=Lautst\xe4rke+\r\n[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n"),
+              std::string::npos)
+        << saved;
+
+    testing::Click(::GetDlgItem(box.window, answer));
+    if (answer == IDNO) {
+      ASSERT_TRUE(WaitUntilIdle());
+      EXPECT_TRUE(program_->IsRunning());
+      EXPECT_TRUE(::IsWindowVisible(window_));
+    }
+  }
+  EXPECT_EQ(program_->WaitForExit(testing::kUiDeadline), 0u);
+  EXPECT_EQ(FilesIn(moduleDir_), std::set<std::wstring>{L"Fernbedienung.ini"}) << "no copy is left behind";
+}
+
+TEST_F(ProgramTest, ASaveIntoAMissingFolderSaysSoAsksNothingAndCreatesNothing) {
+  WriteSettings(kOtherSettings);
+  Start();
+  // The folder goes away while the window is open.
+  std::filesystem::remove_all(std::filesystem::path(moduleDir_));
+  ClickOn(id::kSave);
+  const Box box = Inspect(testing::WaitForDialog(program_->id()));
+  ASSERT_TRUE(box.window);
+  EXPECT_EQ(box.title, L"Einstellungen nicht gespeichert");
+  EXPECT_EQ(box.text.rfind(L"Die Einstellungen konnten nicht gespeichert werden.", 0), 0u);
+  EXPECT_NE(box.text.find(file_), std::wstring::npos) << "names the file";
+  EXPECT_NE(box.text.find(L"Grund: "), std::wstring::npos) << "and the system's reason";
+  EXPECT_EQ(box.buttons, std::set<int>{IDOK});
+
+  testing::Click(::GetDlgItem(box.window, IDOK));
+  ASSERT_TRUE(WaitUntilIdle()) << "no question follows";
+  EXPECT_TRUE(program_->IsRunning());
+  EXPECT_TRUE(::IsWindowVisible(window_));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(moduleDir_)));
+}
+
+// The file dialog's own controls, the same under Windows and Wine.
+constexpr int kFileTypes = 1136;  // cmb1
+constexpr int kFileName = 1148;   // cmb13
+
+std::vector<std::wstring> ComboEntries(HWND combo) {
+  std::vector<std::wstring> entries;
+  DWORD_PTR count = 0;
+  ::SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10'000, &count);
+  for (WPARAM i = 0; i < count; ++i) {
+    wchar_t text[256] = {};
+    DWORD_PTR length = 0;
+    ::SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 10'000, &length);
+    entries.emplace_back(text, length);
+  }
+  return entries;
+}
+
+TEST_F(ProgramTest, TheFileDialogOffersApplicationsOnlyAndCancellingItChangesNothing) {
+  WriteSettings(kOtherSettings);
+  Start();
+  ClickOn(id::kSelectWinLirc);
+  const HWND dialog = testing::WaitForDialog(program_->id());
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(ComboEntries(::GetDlgItem(dialog, kFileTypes)), std::vector<std::wstring>{L"Anwendungen"});
+  testing::Click(::GetDlgItem(dialog, IDCANCEL));
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(Text(id::kWinLircPath), L"C:\\WinLIRC\\winlirc.exe");
+
+  // And the path that stayed is the one a save writes.
+  ClickOn(id::kSave);
+  const HWND question = testing::WaitForDialog(program_->id());
+  ASSERT_TRUE(question);
+  EXPECT_NE(Settings().find("[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n"), std::string::npos) << Settings();
+  testing::Click(::GetDlgItem(question, IDNO));
+  EXPECT_TRUE(WaitUntilIdle());
+}
+
+TEST_F(ProgramTest, AChosenProgramShowsItsPathIsStartedAndIsWhatASaveWrites) {
+  // A stand-in for WinLIRC under a name nothing else uses, in a folder with
+  // blanks and an umlaut.
+  const TempFolder folder;
+  const std::wstring chosenFolder = folder.File(L"Fernbedienung f\u00fcr Tastwerk");
+  ASSERT_TRUE(::CreateDirectoryW(chosenFolder.c_str(), nullptr));
+  const std::wstring chosen = chosenFolder + L"\\winlirc-gewaehlt.exe";
+  ASSERT_TRUE(::CopyFileW(testing::PathFromEnvironment(L"TASTWERK_WINLIRC_SERVER").c_str(), chosen.c_str(), TRUE));
+  Win32ProcessSystem processes;
+  struct EndChosen {
+    Win32ProcessSystem& processes;
+    ~EndChosen() {
+      while (IsProcessRunning(processes, L"winlirc-gewaehlt.exe")) KillProcess(processes, L"winlirc-gewaehlt.exe");
+    }
+  } endChosen{processes};
+
+  WriteSettings(kOtherSettings);
+  Start();
+  ClickOn(id::kSelectWinLirc);
+  const HWND dialog = testing::WaitForDialog(program_->id());
+  ASSERT_TRUE(dialog);
+  const HWND nameBox = ::FindWindowExW(::FindWindowExW(::GetDlgItem(dialog, kFileName), nullptr, L"ComboBox", nullptr),
+                                       nullptr, L"Edit", nullptr);
+  ASSERT_TRUE(nameBox);
+  ASSERT_TRUE(testing::SetTextOf(nameBox, chosen));
+  testing::Click(::GetDlgItem(dialog, IDOK));
+
+  EXPECT_TRUE(WaitForText(id::kWinLircPath, chosen));
+  EXPECT_TRUE(PollUntil([&] { return IsProcessRunning(processes, L"winlirc-gewaehlt.exe"); }, testing::kUiDeadline))
+      << "the chosen program is started";
+  ClickOn(id::kSave);
+  const HWND question = testing::WaitForDialog(program_->id());
+  ASSERT_TRUE(question);
+  EXPECT_NE(Settings().find("[Programm]\r\nWinLIRC=" + ToAnsi(chosen) + "\r\n"), std::string::npos) << Settings();
+  EXPECT_NE(ToAnsi(chosen).find("f\xfcr"), std::string::npos) << "one byte for the umlaut";
+  testing::Click(::GetDlgItem(question, IDNO));
+  EXPECT_TRUE(WaitUntilIdle());
+}
+
+TEST(ProgramIcon, TheProgramsIconIsDrawnForEverySizeWindowsAsksFor) {
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  const HMODULE resources = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_TRUE(resources) << Narrow(exe);
+  const HRSRC group = ::FindResourceW(resources, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+  ASSERT_TRUE(group) << "the first icon is the one the shell shows";
+  auto* directory = static_cast<BYTE*>(::LockResource(::LoadResource(resources, group)));
+  std::set<int> sizes;
+  for (int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+    const int found = ::LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+    ASSERT_NE(found, 0) << size;
+    const HRSRC image = ::FindResourceW(resources, MAKEINTRESOURCEW(found), RT_ICON);
+    ASSERT_TRUE(image);
+    const HICON icon =
+        ::CreateIconFromResourceEx(static_cast<BYTE*>(::LockResource(::LoadResource(resources, image))),
+                                   ::SizeofResource(resources, image), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    ASSERT_TRUE(icon) << size;
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(icon, &info));
+    BITMAP bitmap{};
+    ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, size) << "drawn for " << size << " pixels, not scaled";
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    ::DestroyIcon(icon);
+  }
+  ::FreeLibrary(resources);
+}
+
+}  // namespace
+}  // namespace tastwerk
