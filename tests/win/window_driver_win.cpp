@@ -1,5 +1,7 @@
 #include "window_driver_win.h"
 
+#include "expected_layout.h"
+
 #include "test_files_win.h"
 
 namespace tastwerk::testing {
@@ -88,6 +90,19 @@ std::vector<std::wstring> ChildTexts(HWND window) {
   std::vector<std::wstring> texts;
   ::EnumChildWindows(window, CollectChildText, reinterpret_cast<LPARAM>(&texts));
   return texts;
+}
+
+Rect PlaceInParent(HWND control) {
+  RECT r;
+  ::GetWindowRect(control, &r);
+  ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+Rect ClientSize(HWND window) {
+  RECT r;
+  ::GetClientRect(window, &r);
+  return {0, 0, r.right, r.bottom};
 }
 
 bool WaitUntilGone(HWND window) {

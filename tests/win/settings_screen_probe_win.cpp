@@ -1,0 +1,77 @@
+// Looks at the running tastwerk.exe from outside, for settings_screens.sh:
+// that script starts the program in a Wine set to some dpi, presses a button
+// with the real lircd, runs this, and then takes the screenshot. The name
+// pressed and the dpi come in the environment.
+#include "app/einstellungen_win.h"
+
+#include "expected_layout.h"
+#include "test_files_win.h"
+#include "window_driver_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tastwerk {
+namespace {
+
+using testing::ClientSize;
+using testing::ExpectedControl;
+using testing::ExpectedLayout;
+using testing::PlaceInParent;
+using testing::Rect;
+using testing::Scaled;
+namespace id = control_id;
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t value[256] = {};
+  const DWORD length = ::GetEnvironmentVariableW(name, value, 256);
+  return length < 256 ? std::wstring(value, length) : std::wstring();
+}
+
+class RunningProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pressed_ = Environment(L"TASTWERK_PRESSED");
+    dpi_ = _wtoi(Environment(L"TASTWERK_DPI").c_str());
+    ASSERT_FALSE(pressed_.empty()) << "TASTWERK_PRESSED names the button pressed on the remote";
+    ASSERT_GT(dpi_, 0) << "TASTWERK_DPI gives the screen's dpi";
+    ASSERT_TRUE(testing::PollUntil(
+        [&] { return (window_ = ::FindWindowW(Einstellungen::kClassName, Einstellungen::kTitle)) != nullptr; },
+        testing::kUiDeadline));
+  }
+  HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
+
+  std::wstring pressed_;
+  int dpi_ = 0;
+  HWND window_ = nullptr;
+};
+
+TEST_F(RunningProgram, APressOnTheRemoteShowsItsNameAndAFunctionButtonTakesIt) {
+  EXPECT_TRUE(testing::PollUntil([&] { return testing::TextOf(Control(id::kReceivedKey)) == pressed_; },
+                                 testing::kUiDeadline));
+  testing::Click(Control(id::kFunctionButton));
+  EXPECT_TRUE(testing::PollUntil([&] { return testing::TextOf(Control(id::kFunctionButton)) == pressed_; },
+                                 testing::kUiDeadline));
+}
+
+// The program is dpi-aware: it is laid out in the screen's real pixels, not
+// drawn at 96 dpi and blown up.
+TEST_F(RunningProgram, EveryControlStandsWhereTheLayoutSaysAtTheScreensDpi) {
+  EXPECT_EQ(ClientSize(window_), Scaled({0, 0, 498, 373}, dpi_));
+  for (const ExpectedControl& c : ExpectedLayout()) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.id));
+    const Rect place = PlaceInParent(Control(c.id));
+    const Rect expected = Scaled(c.at96, dpi_);
+    if (c.neighbourLeft == 0) {
+      EXPECT_EQ(place, expected);
+    } else {
+      EXPECT_EQ((Rect{place.left, place.top, 0, place.height}), (Rect{expected.left, expected.top, 0, expected.height}));
+      EXPECT_GE(place.width, expected.width);
+      EXPECT_LT(place.left + place.width, Scaled({c.neighbourLeft, 0, 0, 0}, dpi_).left);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tastwerk
