@@ -10,7 +10,8 @@
 //               on one thread with a message loop, as Tastwerk has, reading
 //               until the socket is empty
 //   async-poll  the same, and before each text one WM_GETTEXT to see that
-//               the host has emptied its window, as Tastwerk does
+//               the host has emptied its window, with the calls, flags and
+//               timeouts Tastwerk uses for both messages
 //
 // It ends when the connection ends. Built with the product's flags, so the
 // difference to Tastwerk is what Tastwerk does, not how it was compiled.
@@ -42,13 +43,17 @@ Link g_link;
 
 void WriteLine(std::string_view line) {
   const std::string text(line);
-  if (g_link.mode == Mode::kAsyncPoll) {
-    char held[2] = {};
-    DWORD_PTR copied = 0;
-    ::SendMessageTimeoutA(g_link.host, WM_GETTEXT, sizeof held, reinterpret_cast<LPARAM>(held),
-                          SMTO_NORMAL | SMTO_ABORTIFHUNG, 1000, &copied);
+  if (g_link.mode != Mode::kAsyncPoll) {
+    ::SendMessageA(g_link.host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return;
   }
-  ::SendMessageA(g_link.host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  // The calls Tastwerk makes, with its flags and timeouts, so that what is
+  // left between the two is Tastwerk's own work.
+  constexpr UINT kFlags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
+  char held[2] = {};
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutA(g_link.host, WM_GETTEXT, sizeof held, reinterpret_cast<LPARAM>(held), kFlags, 1000, &result);
+  ::SendMessageTimeoutA(g_link.host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), kFlags, 5000, &result);
 }
 
 void Take(const char* bytes, int count) {
@@ -116,7 +121,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   for (int i = 1; argv != nullptr && i + 1 < count; i += 2) {
     const std::wstring name = argv[i], value = argv[i + 1];
     if (name == L"--host") {
-      g_link.host = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<int32_t>(std::wcstol(value.c_str(), nullptr, 10))));
+      const auto handle = static_cast<int32_t>(std::wcstol(value.c_str(), nullptr, 10));
+      g_link.host = reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
     } else if (name == L"--port") {
       port = static_cast<uint16_t>(std::wcstol(value.c_str(), nullptr, 10));
     } else if (name == L"--mode") {
@@ -138,8 +144,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     window_class.hInstance = instance;
     window_class.lpszClassName = L"BenchBareLink";
     ::RegisterClassW(&window_class);
-    const HWND window = ::CreateWindowExW(0, window_class.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                          nullptr, instance, nullptr);
+    const HWND window = ::CreateWindowExW(0, window_class.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                          instance, nullptr);
     if (window == nullptr || ::WSAAsyncSelect(g_link.socket, window, kSocketMessage, FD_READ | FD_CLOSE) != 0) {
       return 1;
     }

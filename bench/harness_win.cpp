@@ -109,16 +109,16 @@ std::optional<Options> ParseOptions(int argc, wchar_t** argv) {
     }
     if (!hasValue) return std::nullopt;
     const std::wstring value = tastwerk::testing::WindowsPath(argv[++i]);
-    if (name == L"--out") options.out = value;
-    else if (name == L"--tastwerk") options.tastwerk = value;
-    else if (name == L"--refhost") options.refhost = value;
-    else if (name == L"--server") options.server = value;
-    else if (name == L"--bare-link") options.bareLink = value;
-    else if (name == L"--bare-start") options.bareStart = value;
-    else return std::nullopt;
+    const std::pair<const wchar_t*, std::wstring*> paths[] = {
+        {L"--out", &options.out},       {L"--tastwerk", &options.tastwerk},  {L"--refhost", &options.refhost},
+        {L"--server", &options.server}, {L"--bare-link", &options.bareLink}, {L"--bare-start", &options.bareStart},
+    };
+    const auto known = std::find_if(std::begin(paths), std::end(paths), [&](const auto& p) { return name == p.first; });
+    if (known == std::end(paths)) return std::nullopt;
+    *known->second = value;
   }
-  for (const std::wstring* path : {&options.out, &options.tastwerk, &options.refhost, &options.server,
-                                   &options.bareLink, &options.bareStart}) {
+  for (const std::wstring* path :
+       {&options.out, &options.tastwerk, &options.refhost, &options.server, &options.bareLink, &options.bareStart}) {
     if (path->empty()) return std::nullopt;
   }
   return options;
@@ -209,19 +209,19 @@ class LineCounter {
  public:
   explicit LineCounter(std::wstring path) : path_(std::move(path)) {}
   std::size_t Count() {
-    const HANDLE file = ::CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lines_;
+    const tastwerk::UniqueFileHandle file(::CreateFileW(path_.c_str(), GENERIC_READ,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return lines_;
     LARGE_INTEGER offset;
     offset.QuadPart = offset_;
-    ::SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+    ::SetFilePointerEx(file.get(), offset, nullptr, FILE_BEGIN);
     char buffer[65536];
     DWORD got = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    while (::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
       offset_ += got;
       lines_ += static_cast<std::size_t>(std::count(buffer, buffer + got, '\n'));
     }
-    ::CloseHandle(file);
     return lines_;
   }
 
@@ -324,6 +324,31 @@ tastwerk::UniqueHandle QueryHandle(const ChildProcess& child) {
       ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, child.id())};
 }
 
+// CPU time per text over the rounds of one link program.
+struct CpuPerText {
+  std::vector<double> program, wineserver;
+  template <typename Round>
+  void Add(const Round& round) {
+    if (round.cpuPerTextUs) program.push_back(*round.cpuPerTextUs);
+    if (round.wineserverPerTextUs) wineserver.push_back(*round.wineserverPerTextUs);
+  }
+};
+
+// Busy time tells CPU work apart from waiting: a step that adds latency but
+// no CPU time adds a wait (a wake-up, a round trip through the wineserver).
+std::string CpuFinding(const std::string& what, const std::vector<CpuPerText>& cpu) {
+  std::string program = "CPU time " + what + " (Linux run time, median of rounds): link program",
+              server = "; wineserver";
+  for (std::size_t l = 0; l < std::size(kLinks); ++l) {
+    const auto figure = [](const std::vector<double>& values) {
+      return values.empty() ? std::string("-") : FormatNumber(Median(values)) + " us";
+    };
+    program += std::string(l == 0 ? " " : ", ") + kLinks[l].name + " " + figure(cpu[l].program);
+    server += std::string(l == 0 ? " " : ", ") + kLinks[l].name + " " + figure(cpu[l].wineserver);
+  }
+  return program + server;
+}
+
 std::string Kib(std::size_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
 
 class Bench {
@@ -362,6 +387,9 @@ class Bench {
     std::size_t overwritten = 0;
     std::vector<Record> records;
     std::vector<std::int64_t> sendStamps;
+    // Linux run time per text of the link program and of the wineserver,
+    // which carries every message and socket event between the processes.
+    std::optional<double> cpuPerTextUs, wineserverPerTextUs;
   };
   // Runs `presses` through one link program, the server sending them after
   // `commands` (its script, without the wait for the client).
@@ -373,6 +401,7 @@ class Bench {
   TempFolder work_;
   std::string workName_;  // the work folder's own name, which only our copies have on their command lines
   std::wstring tastwerk_, server_, bareLink_, bareStart_, moduleDir_;
+  std::optional<int> wineserverPid_;
   Host host_;
   int files_ = 0;
   bool delivered_ = true;
@@ -398,6 +427,7 @@ bool Bench::Prepare() {
       !copy(options_.bareStart, L"bench-bare-start.exe", bareStart_)) {
     return false;
   }
+  wineserverPid_ = FindWineserver();
   const tastwerk::ModulePaths paths = tastwerk::InitPaths(tastwerk::GetSpecialFolder(CSIDL_APPDATA));
   moduleDir_ = paths.moduleDir;
   std::filesystem::remove_all(std::filesystem::path(moduleDir_));
@@ -424,9 +454,9 @@ bool Bench::Prepare() {
     wine = reinterpret_cast<const char* (*)()>(reinterpret_cast<void*>(version))();
   }
   report_.title = options_.smoke ? "Tastwerk benchmark (smoke run)" : "Tastwerk benchmark";
-  report_.header = {std::string("run: ") + date + ", " + std::to_string(system.dwNumberOfProcessors) +
-                        " cores, Wine " + wine,
-                    "baseline: a bare program built with the same flags, measured in the same run"};
+  report_.header = {
+      std::string("run: ") + date + ", " + std::to_string(system.dwNumberOfProcessors) + " cores, Wine " + wine,
+      "baseline: a bare program built with the same flags, measured in the same run"};
   if (options_.smoke) report_.header.push_back("smoke run: what arrived is checked; times are too short to judge");
   return true;
 }
@@ -461,7 +491,8 @@ void Bench::EndLink(const Link& link, ChildProcess& client) {
 std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<Press>& presses,
                                            const std::string& commands, std::chrono::milliseconds deadline) {
   const std::wstring script = NextFile(L"script");
-  WriteFile(script, "wait-clients 1 60000\n" + commands);
+  // The pause lets us take the CPU readings before the first press.
+  WriteFile(script, "wait-clients 1 60000\nsleep 1000\n" + commands);
   std::wstring stamps, log;
   auto server = StartServer(script, stamps, log);
   if (!server) return std::nullopt;
@@ -483,7 +514,13 @@ std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<P
     box = greeting.substr(0, greeting.find('|'));
     ++base;
   }
+  const auto unixPid =
+      FindUnixProcess(workName_ + "\\" + (link.mode == nullptr ? "tastwerk.exe" : "bench-bare-link.exe"));
+  const auto handle = QueryHandle(*client);
+  const CpuUse clientBefore = ReadCpuUse(handle.get(), unixPid), serverBefore = ReadCpuUse(nullptr, wineserverPid_);
+  const bool beforeFirstPress = host_.Count() == base;
   const std::size_t arrived = host_.WaitFor(base + presses.size(), 10s, deadline);
+  const CpuUse clientAfter = ReadCpuUse(handle.get(), unixPid), serverAfter = ReadCpuUse(nullptr, wineserverPid_);
   server->WriteLine("exit");
   server->WaitForExit(15s);
   EndLink(link, *client);
@@ -497,6 +534,12 @@ std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<P
     round.overwritten += record.overwrote ? 1 : 0;
   }
   round.delivery = CompareDelivery(ExpectedTexts(presses, link, box), texts);
+  const auto perText = [&](const CpuUse& before, const CpuUse& after) -> std::optional<double> {
+    if (!beforeFirstPress || !before.linuxMs || !after.linuxMs || presses.empty()) return std::nullopt;
+    return (*after.linuxMs - *before.linuxMs) * 1000.0 / static_cast<double>(presses.size());
+  };
+  round.cpuPerTextUs = perText(clientBefore, clientAfter);
+  round.wineserverPerTextUs = perText(serverBefore, serverAfter);
   // The end of a round: whatever is left of the last text goes.
   host_.Tell("clear");
   return round;
@@ -511,6 +554,7 @@ void Bench::Latency() {
   }
   const auto deadline = std::chrono::milliseconds(60'000 + perRound * 50);
   std::vector<std::vector<double>> samples(std::size(kLinks));
+  std::vector<CpuPerText> cpu(std::size(kLinks));
   std::vector<bool> exact(std::size(kLinks), true);
   for (int round = 0; round < sizes_.latencyRounds; ++round) {
     for (std::size_t l = 0; l < std::size(kLinks); ++l) {
@@ -529,6 +573,7 @@ void Bench::Latency() {
       for (std::size_t i = 0; i < presses.size(); ++i) {
         samples[l].push_back(static_cast<double>(result->records[i].arrivedNs - result->sendStamps[i]) * kUs);
       }
+      cpu[l].Add(*result);
     }
   }
   for (std::size_t l = 0; l < std::size(kLinks); ++l) latencies_.emplace_back(kLinks[l].key, samples[l]);
@@ -558,6 +603,17 @@ void Bench::Latency() {
   report_.rows.push_back(row("p90", &Summary::p90));
   report_.rows.push_back(p99);
   report_.rows.push_back(row("max", &Summary::max));
+  // The same comparison against a bare program that takes the same two
+  // steps Tastwerk must take (socket events as messages, and the check that
+  // the host has emptied its window): what is left is Tastwerk's own.
+  const Summary sameSteps = Summarize(samples[2]);
+  if (sameSteps.count > 0) {
+    Row own{"latency median against a bare program with the same steps", "us", tastwerk.median, sameSteps.median};
+    own.ratio = tastwerk.median / sameSteps.median;
+    own.added = tastwerk.median - sameSteps.median;
+    own.note = "the baseline column here is the bare program with a message loop and the empty check";
+    report_.rows.push_back(own);
+  }
 
   // The steps from the bare program to Tastwerk, each adding one part of
   // Tastwerk's way of working: what each adds is where the time goes.
@@ -566,19 +622,26 @@ void Bench::Latency() {
   for (std::size_t l = 1; l < std::size(kLinks); ++l) {
     const double step = Summarize(samples[l]).median;
     const char* part = l == 1   ? "socket events as window messages (WSAAsyncSelect), one thread"
-                       : l == 2 ? "one WM_GETTEXT per text to see the host's window empty"
+                       : l == 2 ? "one WM_GETTEXT per text to see the host's window empty (Tastwerk's calls)"
                                 : "Tastwerk's own handling (framing, parsing, key map, conversion)";
     steps += "; + " + std::string(part) + ": " + FormatNumber(step) + " us (" + (step >= previous ? "+" : "") +
              FormatNumber(step - previous) + ")";
     previous = step;
   }
   report_.findings.push_back(steps);
+  std::string tails = "p99 latency by step:";
+  for (std::size_t l = 0; l < std::size(kLinks); ++l) {
+    tails += std::string(l == 0 ? " " : ", ") + kLinks[l].name + " " + FormatNumber(Summarize(samples[l]).p99) + " us";
+  }
+  report_.findings.push_back(tails);
+  report_.findings.push_back(CpuFinding("per press", cpu));
 }
 
 void Bench::Burst() {
   const std::vector<Press> presses = MakePresses(sizes_.burstLines, 2);
   const std::string commands = FloodCommands(presses, 4096);
   std::vector<std::vector<double>> times(std::size(kLinks));
+  std::vector<CpuPerText> cpu(std::size(kLinks));
   std::vector<Delivery> worst(std::size(kLinks));
   std::vector<bool> exact(std::size(kLinks), true);
   for (int round = 0; round < sizes_.burstRounds; ++round) {
@@ -597,6 +660,7 @@ void Bench::Burst() {
         continue;
       }
       worst[l] = result->delivery;
+      cpu[l].Add(*result);
       if (!result->sendStamps.empty() && !result->records.empty()) {
         times[l].push_back(static_cast<double>(result->records.back().arrivedNs - result->sendStamps.front()) * kMs);
       }
@@ -611,7 +675,9 @@ void Bench::Burst() {
 
   Row order{what + ": delivered, in order, once each", "%"};
   const auto share = [](const Delivery& d) {
-    return d.sent == 0 ? 0.0 : 100.0 * static_cast<double>(d.Exact() ? d.sent : d.matchedInOrder) / static_cast<double>(d.sent);
+    return d.sent == 0
+               ? 0.0
+               : 100.0 * static_cast<double>(d.Exact() ? d.sent : d.matchedInOrder) / static_cast<double>(d.sent);
   };
   order.tastwerk = share(worst[3]);
   order.baseline = share(worst[0]);
@@ -619,11 +685,14 @@ void Bench::Burst() {
   order.verdict = exact[3] ? Verdict::kMet : Verdict::kFailed;
   report_.rows.push_back(order);
 
-  std::string steps = "burst time by step: baseline " + (times[0].empty() ? "-" : FormatNumber(Median(times[0]))) + " ms";
+  std::string steps =
+      "burst time by step: baseline " + (times[0].empty() ? "-" : FormatNumber(Median(times[0]))) + " ms";
   for (std::size_t l = 1; l < std::size(kLinks); ++l) {
-    steps += ", " + std::string(kLinks[l].name) + " " + (times[l].empty() ? "-" : FormatNumber(Median(times[l]))) + " ms";
+    steps +=
+        ", " + std::string(kLinks[l].name) + " " + (times[l].empty() ? "-" : FormatNumber(Median(times[l]))) + " ms";
   }
   report_.findings.push_back(steps);
+  report_.findings.push_back(CpuFinding("per line of a burst", cpu));
 }
 
 void Bench::IdleAndStall() {
@@ -645,23 +714,23 @@ void Bench::IdleAndStall() {
   const auto tastwerkHandle = QueryHandle(*tastwerk), bareHandle = QueryHandle(*bare);
   const auto tastwerkPid = FindUnixProcess(workName_ + "\\tastwerk.exe");
   const auto barePid = FindUnixProcess(workName_ + "\\bench-bare-link.exe");
-  const auto wineserverPid = FindWineserver();
 
   // Idle: connected, nothing arrives.
   ::Sleep(static_cast<DWORD>(sizes_.settleMs));
   const CpuUse tastwerkBefore = ReadCpuUse(tastwerkHandle.get(), tastwerkPid);
   const CpuUse bareBefore = ReadCpuUse(bareHandle.get(), barePid);
-  const CpuUse serverBefore = ReadCpuUse(nullptr, wineserverPid);
+  const CpuUse serverBefore = ReadCpuUse(nullptr, wineserverPid_);
   ::Sleep(static_cast<DWORD>(sizes_.idleMs));
   const CpuUse tastwerkAfter = ReadCpuUse(tastwerkHandle.get(), tastwerkPid);
   const CpuUse bareAfter = ReadCpuUse(bareHandle.get(), barePid);
-  const CpuUse serverAfter = ReadCpuUse(nullptr, wineserverPid);
+  const CpuUse serverAfter = ReadCpuUse(nullptr, wineserverPid_);
   const MemoryUse idleMemory = ReadMemoryUse(tastwerkHandle.get());
   bare->Terminate();
 
   const std::string idle = "idle " + std::to_string(sizes_.idleMs / 1000) + " s, connected:";
   Row linuxCpu{idle + " CPU time (Linux, all threads)", "ms"};
-  if (tastwerkBefore.linuxMs && tastwerkAfter.linuxMs) linuxCpu.tastwerk = *tastwerkAfter.linuxMs - *tastwerkBefore.linuxMs;
+  if (tastwerkBefore.linuxMs && tastwerkAfter.linuxMs)
+    linuxCpu.tastwerk = *tastwerkAfter.linuxMs - *tastwerkBefore.linuxMs;
   if (bareBefore.linuxMs && bareAfter.linuxMs) linuxCpu.baseline = *bareAfter.linuxMs - *bareBefore.linuxMs;
   if (linuxCpu.tastwerk && linuxCpu.baseline) linuxCpu.added = *linuxCpu.tastwerk - *linuxCpu.baseline;
   const double perTenSeconds = 10'000.0 / sizes_.idleMs;
@@ -681,7 +750,8 @@ void Bench::IdleAndStall() {
   if (tastwerkBefore.wakeups && tastwerkAfter.wakeups) {
     wakeups.tastwerk = static_cast<double>(*tastwerkAfter.wakeups - *tastwerkBefore.wakeups);
   }
-  if (bareBefore.wakeups && bareAfter.wakeups) wakeups.baseline = static_cast<double>(*bareAfter.wakeups - *bareBefore.wakeups);
+  if (bareBefore.wakeups && bareAfter.wakeups)
+    wakeups.baseline = static_cast<double>(*bareAfter.wakeups - *bareBefore.wakeups);
   if (wakeups.tastwerk && wakeups.baseline) wakeups.added = *wakeups.tastwerk - *wakeups.baseline;
   report_.rows.push_back(wakeups);
 
@@ -742,7 +812,8 @@ void Bench::IdleAndStall() {
     memory.added = *memory.tastwerk - *memory.baseline;
     if (previousFlood == 0) {
       memory.note = "the baseline column is Tastwerk's own idle working set (GetProcessMemoryInfo); the flood is " +
-                    Kib(floodBytes) + ", of which " + Kib(sentBeforeResume) + " had left the server when the host resumed";
+                    Kib(floodBytes) + ", of which " + Kib(sentBeforeResume) +
+                    " had left the server when the host resumed";
     } else {
       // Holding on to the flood would add at least the bytes of the larger
       // flood; half of that is far above what page noise adds.
@@ -843,8 +914,8 @@ int Bench::Finish() {
     std::ofstream data(std::filesystem::path(options_.out + L"\\latency-" + Widen(key) + L".dat"), std::ios::binary);
     for (const double sample : samples) data << sample << "\n";
   }
-  std::cout << "\n" << (delivered_ ? "every text arrived as it should" : "SOME TEXTS DID NOT ARRIVE AS THEY SHOULD")
-            << "\n";
+  std::cout << "\n"
+            << (delivered_ ? "every text arrived as it should" : "SOME TEXTS DID NOT ARRIVE AS THEY SHOULD") << "\n";
   return delivered_ ? 0 : 1;
 }
 

@@ -1,5 +1,7 @@
 #include "process_stats_win.h"
 
+#include "util/unique_handle_win.h"
+
 #include <psapi.h>
 
 #include <algorithm>
@@ -26,20 +28,28 @@ std::optional<std::string> ReadProc(const std::string& path) {
   return content.str();
 }
 
+// A directory search, closed however the listing ends.
+struct FindTraits {
+  using Handle = HANDLE;
+  static Handle Empty() noexcept { return INVALID_HANDLE_VALUE; }
+  static bool IsEmpty(Handle h) noexcept { return h == INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) noexcept { ::FindClose(h); }
+};
+using UniqueFind = tastwerk::UniqueResource<FindTraits>;
+
 std::vector<std::string> ListProc(const std::string& folder) {
   std::vector<std::string> names;
   std::string pattern = "Z:" + folder + "\\*";
   std::replace(pattern.begin(), pattern.end(), '/', '\\');
   WIN32_FIND_DATAA found;
-  const HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  const UniqueFind search(::FindFirstFileA(pattern.c_str(), &found));
+  if (!search) return names;
   do {
     const std::string name = found.cFileName;
     if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       names.push_back(name);
     }
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileA(search.get(), &found));
   return names;
 }
 
@@ -64,7 +74,8 @@ bool RunningUnderWine() {
 CpuUse ReadCpuUse(HANDLE process, std::optional<int> unixPid) {
   CpuUse use;
   FILETIME created, exited, kernel, user;
-  if (process != nullptr && ::GetProcessTimes(process, &created, &exited, &kernel, &user)) use.windowsMs = FileTimeMs(kernel) + FileTimeMs(user);
+  if (process != nullptr && ::GetProcessTimes(process, &created, &exited, &kernel, &user))
+    use.windowsMs = FileTimeMs(kernel) + FileTimeMs(user);
   if (!unixPid) return use;
   const std::string tasks = "/proc/" + std::to_string(*unixPid) + "/task";
   double runNs = 0;

@@ -13,8 +13,8 @@
 namespace bench {
 
 struct CpuUse {
-  double windowsMs = 0;                // kernel + user, GetProcessTimes
-  std::optional<double> linuxMs;       // sum of all threads' run time (schedstat)
+  double windowsMs = 0;                  // kernel + user, GetProcessTimes
+  std::optional<double> linuxMs;         // sum of all threads' run time (schedstat)
   std::optional<std::uint64_t> wakeups;  // context switches of all threads
 };
 

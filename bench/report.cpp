@@ -22,8 +22,10 @@ std::string Signed(const std::optional<double>& value) {
 
 Cells RowCells(const Row& row) {
   const std::string unit = row.unit.empty() ? "" : " (" + row.unit + ")";
-  return {row.measure + unit, Cell(row.tastwerk), Cell(row.baseline), row.ratio ? FormatNumber(*row.ratio) : "-",
-          Signed(row.added), row.target.empty() ? "-" : row.target, VerdictText(row.verdict)};
+  return {row.measure + unit,      Cell(row.tastwerk),
+          Cell(row.baseline),      row.ratio ? FormatNumber(*row.ratio) : "-",
+          Signed(row.added),       row.target.empty() ? "-" : row.target,
+          VerdictText(row.verdict)};
 }
 
 std::string CsvField(const std::string& text) {
@@ -83,7 +85,8 @@ void PrintTable(std::ostream& out, const Report& report) {
       out << (i == 0 || i >= 5 ? text + pad : pad + text) << (i + 1 < kColumns ? "  " : "");
     }
     out << "\n";
-    if (n == 0) out << std::string(width[0] + width[1] + width[2] + width[3] + width[4] + width[5] + width[6] + 12, '-') << "\n";
+    if (n == 0)
+      out << std::string(width[0] + width[1] + width[2] + width[3] + width[4] + width[5] + width[6] + 12, '-') << "\n";
   }
   bool notes = false;
   for (const Row& row : report.rows) {
