@@ -14,7 +14,9 @@ class PendingCopy {
  public:
   explicit PendingCopy(std::wstring path) : path_(std::move(path)) {}
   ~PendingCopy() {
-    if (!path_.empty()) ::DeleteFileW(path_.c_str());
+    if (path_.empty()) return;
+    ::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only copy would stay
+    ::DeleteFileW(path_.c_str());
   }
   PendingCopy(const PendingCopy&) = delete;
   PendingCopy& operator=(const PendingCopy&) = delete;
@@ -48,6 +50,13 @@ DWORD Flush(const std::wstring& file) {
 }  // namespace
 
 SaveResult SaveSettingsFile(const std::wstring& settingsFile, const KeyMap& keyMap, const std::wstring& winLircPath) {
+  // A read-only file is left alone, as writing into it would be; replacing
+  // it by a rename would otherwise get past the attribute.
+  const DWORD attributes = ::GetFileAttributesW(settingsFile.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return Failed(ERROR_ACCESS_DENIED);
+  }
+
   // In the same folder, so that the last step is a rename within one volume.
   // This also fails, as it should, when the folder does not exist.
   wchar_t copyName[MAX_PATH] = {};

@@ -183,6 +183,13 @@ TEST(SaveFailure, AFailedSaveSaysWhyAndLeavesTheFolderAsItWas) {
          ::CreateDirectoryW(folder.File(L"Fernbedienung.ini").c_str(), nullptr);
          return folder.File(L"Fernbedienung.ini");
        }},
+      {"the settings file is read-only",
+       [](const TempFolder& folder, auto&) {
+         const std::wstring file = folder.File(L"Fernbedienung.ini");
+         WriteFile(file, "[Tasten]\r\nBeenden=OLD\r\n");
+         ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+         return file;
+       }},
       {"another program holds the file open and does not let it be replaced",
        [](const TempFolder& folder, std::optional<UniqueFileHandle>& held) {
          const std::wstring file = folder.File(L"Fernbedienung.ini");
