@@ -662,42 +662,67 @@ std::vector<std::wstring> ComboEntries(HWND combo) {
   return entries;
 }
 
+// A stand-in for WinLIRC under a name nothing else uses, in a folder with
+// blanks and an umlaut; whatever runs of it is ended with the test.
+class StandInWinLirc {
+ public:
+  StandInWinLirc() {
+    const std::wstring chosenFolder = folder_.File(L"Fernbedienung f\u00fcr Tastwerk");
+    ::CreateDirectoryW(chosenFolder.c_str(), nullptr);
+    path_ = chosenFolder + L"\\" + kName;
+    installed_ = ::CopyFileW(testing::PathFromEnvironment(L"TASTWERK_WINLIRC_SERVER").c_str(), path_.c_str(), TRUE);
+  }
+  ~StandInWinLirc() { End(); }
+  bool installed() const { return installed_; }
+  const std::wstring& path() const { return path_; }
+  bool Runs() { return IsProcessRunning(processes_, kName); }
+  void End() {
+    while (Runs()) KillProcess(processes_, kName);
+  }
+
+ private:
+  static constexpr wchar_t kName[] = L"winlirc-gewaehlt.exe";
+  TempFolder folder_;
+  std::wstring path_;
+  bool installed_ = false;
+  Win32ProcessSystem processes_;
+};
+
+std::string SettingsWithWinLirc(const std::wstring& path) {
+  return "[Tasten]\r\nBeenden=OLD\r\n[Programm]\r\nWinLIRC=" + ToAnsi(path) + "\r\n";
+}
+
 TEST_F(ProgramTest, TheFileDialogOffersApplicationsOnlyAndCancellingItChangesNothing) {
-  WriteSettings(kOtherSettings);
+  StandInWinLirc winLirc;
+  ASSERT_TRUE(winLirc.installed());
+  WriteSettings(SettingsWithWinLirc(winLirc.path()));
   Start();
+  // Start-up started it; gone now, it shows whether the dialog starts it.
+  ASSERT_TRUE(PollUntil([&] { return winLirc.Runs(); }, testing::kUiDeadline));
+  winLirc.End();
+
   ClickOn(id::kSelectWinLirc);
   const HWND dialog = testing::WaitForDialog(program_->id());
   ASSERT_TRUE(dialog);
   EXPECT_EQ(ComboEntries(::GetDlgItem(dialog, kFileTypes)), std::vector<std::wstring>{L"Anwendungen"});
   testing::Click(::GetDlgItem(dialog, IDCANCEL));
   ASSERT_TRUE(WaitUntilIdle());
-  EXPECT_EQ(Text(id::kWinLircPath), L"C:\\WinLIRC\\winlirc.exe");
+  EXPECT_EQ(Text(id::kWinLircPath), winLirc.path());
+  EXPECT_FALSE(winLirc.Runs()) << "nothing is started after a cancel";
 
   // And the path that stayed is the one a save writes.
   ClickOn(id::kSave);
   const HWND question = testing::WaitForDialog(program_->id());
   ASSERT_TRUE(question);
-  EXPECT_NE(Settings().find("[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n"), std::string::npos) << Settings();
+  EXPECT_NE(Settings().find("[Programm]\r\nWinLIRC=" + ToAnsi(winLirc.path()) + "\r\n"), std::string::npos)
+      << Settings();
   testing::Click(::GetDlgItem(question, IDNO));
   EXPECT_TRUE(WaitUntilIdle());
 }
 
 TEST_F(ProgramTest, AChosenProgramShowsItsPathIsStartedAndIsWhatASaveWrites) {
-  // A stand-in for WinLIRC under a name nothing else uses, in a folder with
-  // blanks and an umlaut.
-  const TempFolder folder;
-  const std::wstring chosenFolder = folder.File(L"Fernbedienung f\u00fcr Tastwerk");
-  ASSERT_TRUE(::CreateDirectoryW(chosenFolder.c_str(), nullptr));
-  const std::wstring chosen = chosenFolder + L"\\winlirc-gewaehlt.exe";
-  ASSERT_TRUE(::CopyFileW(testing::PathFromEnvironment(L"TASTWERK_WINLIRC_SERVER").c_str(), chosen.c_str(), TRUE));
-  Win32ProcessSystem processes;
-  struct EndChosen {
-    Win32ProcessSystem& processes;
-    ~EndChosen() {
-      while (IsProcessRunning(processes, L"winlirc-gewaehlt.exe")) KillProcess(processes, L"winlirc-gewaehlt.exe");
-    }
-  } endChosen{processes};
-
+  StandInWinLirc winLirc;
+  ASSERT_TRUE(winLirc.installed());
   WriteSettings(kOtherSettings);
   Start();
   ClickOn(id::kSelectWinLirc);
@@ -706,17 +731,17 @@ TEST_F(ProgramTest, AChosenProgramShowsItsPathIsStartedAndIsWhatASaveWrites) {
   const HWND nameBox = ::FindWindowExW(::FindWindowExW(::GetDlgItem(dialog, kFileName), nullptr, L"ComboBox", nullptr),
                                        nullptr, L"Edit", nullptr);
   ASSERT_TRUE(nameBox);
-  ASSERT_TRUE(testing::SetTextOf(nameBox, chosen));
+  ASSERT_TRUE(testing::SetTextOf(nameBox, winLirc.path()));
   testing::Click(::GetDlgItem(dialog, IDOK));
 
-  EXPECT_TRUE(WaitForText(id::kWinLircPath, chosen));
-  EXPECT_TRUE(PollUntil([&] { return IsProcessRunning(processes, L"winlirc-gewaehlt.exe"); }, testing::kUiDeadline))
-      << "the chosen program is started";
+  EXPECT_TRUE(WaitForText(id::kWinLircPath, winLirc.path()));
+  EXPECT_TRUE(PollUntil([&] { return winLirc.Runs(); }, testing::kUiDeadline)) << "the chosen program is started";
   ClickOn(id::kSave);
   const HWND question = testing::WaitForDialog(program_->id());
   ASSERT_TRUE(question);
-  EXPECT_NE(Settings().find("[Programm]\r\nWinLIRC=" + ToAnsi(chosen) + "\r\n"), std::string::npos) << Settings();
-  EXPECT_NE(ToAnsi(chosen).find("f\xfcr"), std::string::npos) << "one byte for the umlaut";
+  const std::string path = ToAnsi(winLirc.path());
+  EXPECT_NE(Settings().find("[Programm]\r\nWinLIRC=" + path + "\r\n"), std::string::npos) << Settings();
+  EXPECT_NE(path.find("f\xfcr"), std::string::npos) << "one byte for the umlaut";
   testing::Click(::GetDlgItem(question, IDNO));
   EXPECT_TRUE(WaitUntilIdle());
 }
