@@ -3,6 +3,7 @@
 #include "config/settings_file_win.h"
 #include "ui/layout.h"
 #include "ui/resource_ids.h"
+#include "util/ansi_win.h"
 #include "util/window_text_win.h"
 
 #include <commdlg.h>
@@ -350,6 +351,16 @@ void SettingsWindow::ChooseWinLirc() {
   // The window may have been closed while the dialog was open.
   if (!::IsWindow(window_)) return;
   const std::wstring path(file.data());
+  // The settings file holds the path in the ANSI code page. A path with a
+  // character that code page lacks would be saved as another path, and
+  // WinLIRC not found at the next start.
+  if (FromAnsi(ToAnsi(path)) != path) {
+    const std::wstring text = L"Der gew\u00e4hlte Pfad enth\u00e4lt Zeichen, die Tastwerk nicht in seine "
+                              L"Einstellungen schreiben kann:\n\n" +
+                              path + L"\n\nBitte WinLIRC aus einem Ordner ohne solche Zeichen w\u00e4hlen.";
+    ::MessageBoxW(window_, text.c_str(), L"Tastwerk - Einstellungen", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   ::SetWindowTextW(Control(control_id::kWinLircPath), path.c_str());
   owner_.UseWinLirc(path);
 }

@@ -649,6 +649,12 @@ TEST_F(ProgramTest, ASaveIntoAMissingFolderSaysSoAsksNothingAndCreatesNothing) {
 constexpr int kFileTypes = 1136;  // cmb1
 constexpr int kFileName = 1148;   // cmb13
 
+// Where the file dialog takes a typed file name.
+HWND ChosenNameBox(HWND dialog) {
+  const HWND combo = ::FindWindowExW(::GetDlgItem(dialog, kFileName), nullptr, L"ComboBox", nullptr);
+  return ::FindWindowExW(combo, nullptr, L"Edit", nullptr);
+}
+
 std::vector<std::wstring> ComboEntries(HWND combo) {
   std::vector<std::wstring> entries;
   DWORD_PTR count = 0;
@@ -662,12 +668,12 @@ std::vector<std::wstring> ComboEntries(HWND combo) {
   return entries;
 }
 
-// A stand-in for WinLIRC under a name nothing else uses, in a folder with
-// blanks and an umlaut; whatever runs of it is ended with the test.
+// A stand-in for WinLIRC under a name nothing else uses, by default in a
+// folder with blanks and an umlaut; whatever runs of it is ended with the test.
 class StandInWinLirc {
  public:
-  StandInWinLirc() {
-    const std::wstring chosenFolder = folder_.File(L"Fernbedienung f\u00fcr Tastwerk");
+  explicit StandInWinLirc(const std::wstring& folderName = L"Fernbedienung f\u00fcr Tastwerk") {
+    const std::wstring chosenFolder = folder_.File(folderName);
     ::CreateDirectoryW(chosenFolder.c_str(), nullptr);
     path_ = chosenFolder + L"\\" + kName;
     installed_ = ::CopyFileW(testing::PathFromEnvironment(L"TASTWERK_WINLIRC_SERVER").c_str(), path_.c_str(), TRUE);
@@ -728,10 +734,7 @@ TEST_F(ProgramTest, AChosenProgramShowsItsPathIsStartedAndIsWhatASaveWrites) {
   ClickOn(id::kSelectWinLirc);
   const HWND dialog = testing::WaitForDialog(program_->id());
   ASSERT_TRUE(dialog);
-  const HWND nameBox = ::FindWindowExW(::FindWindowExW(::GetDlgItem(dialog, kFileName), nullptr, L"ComboBox", nullptr),
-                                       nullptr, L"Edit", nullptr);
-  ASSERT_TRUE(nameBox);
-  ASSERT_TRUE(testing::SetTextOf(nameBox, winLirc.path()));
+  ASSERT_TRUE(testing::SetTextOf(ChosenNameBox(dialog), winLirc.path()));
   testing::Click(::GetDlgItem(dialog, IDOK));
 
   EXPECT_TRUE(WaitForText(id::kWinLircPath, winLirc.path()));
@@ -744,6 +747,28 @@ TEST_F(ProgramTest, AChosenProgramShowsItsPathIsStartedAndIsWhatASaveWrites) {
   EXPECT_NE(path.find("f\xfcr"), std::string::npos) << "one byte for the umlaut";
   testing::Click(::GetDlgItem(question, IDNO));
   EXPECT_TRUE(WaitUntilIdle());
+}
+
+TEST_F(ProgramTest, AProgramWhosePathTheSettingsFileCannotHoldIsRefused) {
+  // Cyrillic, which the ANSI code page of a German (or this) system lacks.
+  StandInWinLirc winLirc(L"\u041f\u0443\u043b\u044c\u0442");
+  ASSERT_TRUE(winLirc.installed());
+  WriteSettings(kOtherSettings);
+  Start();
+  ClickOn(id::kSelectWinLirc);
+  const HWND dialog = testing::WaitForDialog(program_->id());
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(testing::SetTextOf(ChosenNameBox(dialog), winLirc.path()));
+  testing::Click(::GetDlgItem(dialog, IDOK));
+
+  const Box box = Inspect(testing::WaitForDialog(program_->id(), dialog));
+  ASSERT_TRUE(box.window);
+  EXPECT_NE(box.text.find(winLirc.path()), std::wstring::npos) << "names the path";
+  EXPECT_EQ(box.buttons, std::set<int>{IDOK});
+  testing::Click(::GetDlgItem(box.window, IDOK));
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(Text(id::kWinLircPath), L"C:\\WinLIRC\\winlirc.exe");
+  EXPECT_FALSE(winLirc.Runs());
 }
 
 TEST(ProgramIcon, TheProgramsIconIsDrawnForEverySizeWindowsAsksFor) {
