@@ -101,12 +101,16 @@ TEST(SendToHost, TextsSentFromAHandlerDuringAWaitKeepTheirOrder) {
   ASSERT_NE(link.host.handle(), 0);
 
   // A timer handler that sends, as a button event arriving meanwhile would.
+  // A named CALLBACK, not a lambda: 32-bit Windows calls it as stdcall.
   static HostChannel* target = nullptr;
   target = &link.channel;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR id, DWORD) {
-    ::KillTimer(nullptr, id);
-    target->SendToHost(L"from handler");
-  });
+  struct Handler {
+    static void CALLBACK Send(HWND, UINT, UINT_PTR id, DWORD) {
+      ::KillTimer(nullptr, id);
+      target->SendToHost(L"from handler");
+    }
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, &Handler::Send);
   ASSERT_NE(timer, 0u);
   link.channel.SendToHost(L"1");
   link.channel.SendToHost(L"2");  // waits for the host, the timer fires meanwhile
