@@ -3,9 +3,21 @@
 // answers) and writes one text into the host's window, then ends. Built with
 // the product's flags; the host's window comes on the command line, since
 // reading it from a file is already Tastwerk's own work.
+//
+// Built a second time with BARE_START_WITH_TASTWERKS_DLLS, as the step
+// between the two: the same least work, but started like Tastwerk, with its
+// manifest (common controls 6) and the system DLLs it imports, and the two
+// set-up calls every Tastwerk start makes. What remains between that and
+// Tastwerk is Tastwerk's own start-up.
 #include "util/windows_win.h"
 
 #include <shellapi.h>
+#ifdef BARE_START_WITH_TASTWERKS_DLLS
+#include <commctrl.h>
+#include <commdlg.h>
+#include <objbase.h>
+#include <winsock2.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +33,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (argv != nullptr) ::LocalFree(argv);
   if (host == nullptr) return 2;
 
+#ifdef BARE_START_WITH_TASTWERKS_DLLS
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  WSADATA winsock{};
+  if (::WSAStartup(MAKEWORD(2, 2), &winsock) != 0) return 1;
+  // Referenced, never called, so that the loader maps these DLLs as it does
+  // for Tastwerk.
+  static void* volatile imports[] = {reinterpret_cast<void*>(&::GetOpenFileNameW),
+                                     reinterpret_cast<void*>(&::CoTaskMemFree),
+                                     reinterpret_cast<void*>(&::CreateFontIndirectW)};
+  (void)imports;
+#endif
+
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = ::DefWindowProcW;
   window_class.hInstance = instance;
@@ -33,5 +58,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const std::string text = std::to_string(static_cast<int32_t>(reinterpret_cast<INT_PTR>(window))) + "|Register";
   ::SendMessageA(host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   ::DestroyWindow(window);
+#ifdef BARE_START_WITH_TASTWERKS_DLLS
+  ::WSACleanup();
+#endif
   return 0;
 }

@@ -6,6 +6,7 @@
 //
 //   tastwerk-bench [--smoke] --out FOLDER --tastwerk EXE --refhost EXE
 //                  --server EXE --bare-link EXE --bare-start EXE
+//                  --bare-start-dlls EXE
 //
 // It prints one table and writes it to FOLDER as results.md and results.csv,
 // with the latency samples beside it for the histogram. --smoke runs a few
@@ -95,7 +96,7 @@ constexpr Link kLinks[] = {kBaseline, kAsync, kAsyncPoll, kTastwerk};
 
 struct Options {
   bool smoke = false;
-  std::wstring out, tastwerk, refhost, server, bareLink, bareStart;
+  std::wstring out, tastwerk, refhost, server, bareLink, bareStart, bareStartDlls;
 };
 
 std::optional<Options> ParseOptions(int argc, wchar_t** argv) {
@@ -112,13 +113,15 @@ std::optional<Options> ParseOptions(int argc, wchar_t** argv) {
     const std::pair<const wchar_t*, std::wstring*> paths[] = {
         {L"--out", &options.out},       {L"--tastwerk", &options.tastwerk},  {L"--refhost", &options.refhost},
         {L"--server", &options.server}, {L"--bare-link", &options.bareLink}, {L"--bare-start", &options.bareStart},
+        {L"--bare-start-dlls", &options.bareStartDlls},
     };
     const auto known = std::find_if(std::begin(paths), std::end(paths), [&](const auto& p) { return name == p.first; });
     if (known == std::end(paths)) return std::nullopt;
     *known->second = value;
   }
   for (const std::wstring* path :
-       {&options.out, &options.tastwerk, &options.refhost, &options.server, &options.bareLink, &options.bareStart}) {
+       {&options.out, &options.tastwerk, &options.refhost, &options.server, &options.bareLink, &options.bareStart,
+        &options.bareStartDlls}) {
     if (path->empty()) return std::nullopt;
   }
   return options;
@@ -400,7 +403,7 @@ class Bench {
   Sizes sizes_;
   TempFolder work_;
   std::string workName_;  // the work folder's own name, which only our copies have on their command lines
-  std::wstring tastwerk_, server_, bareLink_, bareStart_, moduleDir_;
+  std::wstring tastwerk_, server_, bareLink_, bareStart_, bareStartDlls_, moduleDir_;
   std::optional<int> wineserverPid_;
   Host host_;
   int files_ = 0;
@@ -424,7 +427,8 @@ bool Bench::Prepare() {
   if (!copy(options_.tastwerk, L"tastwerk.exe", tastwerk_) || !copy(options_.refhost, L"refhost.exe", refhost) ||
       !copy(options_.server, L"winlirc-server.exe", server_) ||
       !copy(options_.bareLink, L"bench-bare-link.exe", bareLink_) ||
-      !copy(options_.bareStart, L"bench-bare-start.exe", bareStart_)) {
+      !copy(options_.bareStart, L"bench-bare-start.exe", bareStart_) ||
+      !copy(options_.bareStartDlls, L"bench-bare-start-dlls.exe", bareStartDlls_)) {
     return false;
   }
   wineserverPid_ = FindWineserver();
@@ -867,21 +871,30 @@ void Bench::StartUp() {
   std::wstring stamps, log;
   auto server = StartServer(L"", stamps, log);
   if (!server) return;
-  std::vector<double> tastwerk, bare;
+  // The bare program, the bare program started like Tastwerk, and Tastwerk.
+  const std::wstring greeting = L" --host " + std::to_wstring(host_.handle());
+  const struct {
+    std::wstring command;
+    bool isTastwerk;
+  } programs[] = {
+      {Quoted(bareStart_) + greeting, false},
+      {Quoted(bareStartDlls_) + greeting, false},
+      {Quoted(tastwerk_) + L" /Mod", true},
+  };
+  std::vector<double> times[std::size(programs)];
   // The first round warms the file cache and Wine's loader and is not counted.
   for (int round = 0; round <= sizes_.startRounds; ++round) {
-    for (const bool isTastwerk : {false, true}) {
+    for (std::size_t program = 0; program < std::size(programs); ++program) {
       const std::size_t base = host_.Count();
       const std::int64_t started = outside::ClockNanoseconds();
-      auto child = isTastwerk ? ChildProcess::Start(Quoted(tastwerk_) + L" /Mod")
-                              : ChildProcess::Start(Quoted(bareStart_) + L" --host " + std::to_wstring(host_.handle()));
+      auto child = ChildProcess::Start(programs[program].command);
       if (!child || host_.WaitFor(base + 1, 60s, 60s) < base + 1) {
         Fail("start-up: no greeting reached the host");
         return;
       }
       const double ms = static_cast<double>(host_.Read(base, base + 1).front().arrivedNs - started) * kMs;
-      if (round > 0) (isTastwerk ? tastwerk : bare).push_back(ms);
-      if (isTastwerk) host_.Tell("say AppClose");
+      if (round > 0) times[program].push_back(ms);
+      if (programs[program].isTastwerk) host_.Tell("say AppClose");
       if (!child->WaitForExit(15s)) {
         Fail("start-up: a program did not end");
         child->Terminate();
@@ -890,7 +903,8 @@ void Bench::StartUp() {
   }
   server->WriteLine("exit");
   server->WaitForExit(15s);
-  if (tastwerk.empty() || bare.empty()) return;
+  const auto& [bare, bareWithDlls, tastwerk] = times;
+  if (tastwerk.empty() || bare.empty() || bareWithDlls.empty()) return;
   Row row{"start-up to \"Register\" at the host, median of " + std::to_string(sizes_.startRounds), "ms",
           Median(tastwerk), Median(bare)};
   row.ratio = *row.tastwerk / *row.baseline;
@@ -898,6 +912,12 @@ void Bench::StartUp() {
   row.target = "ratio <= 1.5";
   row.verdict = Target(*row.ratio <= 1.5);
   report_.rows.push_back(row);
+  report_.findings.push_back("start-up by step (medians): bare program " + FormatNumber(Median(bare)) +
+                             " ms; + Tastwerk's manifest, system DLLs, common controls and Winsock set-up: " +
+                             FormatNumber(Median(bareWithDlls)) + " ms (+" +
+                             FormatNumber(Median(bareWithDlls) - Median(bare)) + "); + Tastwerk's own start-up: " +
+                             FormatNumber(Median(tastwerk)) + " ms (+" +
+                             FormatNumber(Median(tastwerk) - Median(bareWithDlls)) + ")");
 }
 
 int Bench::Finish() {
@@ -928,7 +948,7 @@ int wmain(int argc, wchar_t** argv) {
   const auto options = bench::ParseOptions(argc, argv);
   if (!options) {
     std::cerr << "usage: tastwerk-bench [--smoke] --out FOLDER --tastwerk EXE --refhost EXE --server EXE "
-                 "--bare-link EXE --bare-start EXE\n";
+                 "--bare-link EXE --bare-start EXE --bare-start-dlls EXE\n";
     return 2;
   }
   bench::Bench bench(*options);
