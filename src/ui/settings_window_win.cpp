@@ -169,17 +169,20 @@ bool IsPushButton(int id) {
 
 }  // namespace
 
+void SettingsWindow::CreateControl(const ControlSpec& spec) {
+  const ControlClass kind = ClassFor(spec.kind);
+  const std::wstring text(spec.text);
+  // Placed and given their fonts by ApplyDpi.
+  ::CreateWindowExW(kind.exStyle, kind.className, text.c_str(), WS_CHILD | kind.style, 0, 0, 0, 0, window_,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+}
+
 void SettingsWindow::CreateControls(HWND window, HINSTANCE instance) {
   window_ = window;
   instance_ = instance;
   for (const ControlSpec& spec : SettingsLayout()) {
-    const ControlClass kind = ClassFor(spec.kind);
-    const std::wstring text(spec.text);
-    // Placed and given their fonts by ApplyDpi, below.
-    ::CreateWindowExW(kind.exStyle, kind.className, text.c_str(), WS_CHILD | kind.style, 0, 0, 0, 0, window_,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+    if (spec.id == control_id::kAppComm) CreateControl(spec);
   }
-  ApplyDpi(WindowDpi(window_));
 }
 
 void SettingsWindow::ApplyDpi(int dpi) {
@@ -258,10 +261,18 @@ void SettingsWindow::CentreOnScreen() {
 }
 
 void SettingsWindow::Show(const std::wstring& winLircPath, const KeyMap& keyMap) {
+  if (!settingsControlsMade_) {
+    // In the layout's order, which is the order Tab goes through them.
+    for (const ControlSpec& spec : SettingsLayout()) {
+      if (spec.id != control_id::kAppComm) CreateControl(spec);
+    }
+    settingsControlsMade_ = true;
+  }
   ::SetWindowTextW(Control(control_id::kWinLircPath), winLircPath.c_str());
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     ::SetWindowTextW(Control(control_id::kFunctionButton + static_cast<int>(i)), keyMap[i].c_str());
   }
+  if (dpi_ == 0) ApplyDpi(WindowDpi(window_));
   CentreOnScreen();
   // Centred, it may stand on another screen than the one it was made on.
   if (const int dpi = WindowDpi(window_); dpi != dpi_) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "remote/functions.h"
+#include "ui/layout.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
@@ -41,10 +42,14 @@ class SettingsWindow {
  public:
   explicit SettingsWindow(SettingsOwner& owner) : owner_(owner) {}
 
-  // Creates every control of the layout inside `window` (hidden with it) and
-  // sizes the window and its controls for the dpi of the screen it is on.
+  // Creates the host's input box inside `window`, the one control a module
+  // needs. The settings' own controls wait for the first Show: started by the
+  // host, nobody ever sees them, and making and laying them out took a third
+  // of the time from start to "Register".
   void CreateControls(HWND window, HINSTANCE instance);
-  // Fills the path box and the function buttons, centres and shows the window.
+  // Creates the settings' controls the first time, sizes the window and its
+  // controls for the dpi of the screen it is on, fills the path box and the
+  // function buttons, centres and shows the window.
   void Show(const std::wstring& winLircPath, const KeyMap& keyMap);
   void ShowReceivedKey(const std::wstring& buttonName);
   // Handles a command from one of the controls; false when it was not ours.
@@ -65,6 +70,7 @@ class SettingsWindow {
 
  private:
   HWND Control(int id) const { return ::GetDlgItem(window_, id); }
+  void CreateControl(const ControlSpec& spec);
   // Places, sizes and fonts for `dpi`; the window keeps its top left corner.
   void ApplyDpi(int dpi);
   void SizeClientArea(int width, int height, int dpi);
@@ -75,7 +81,8 @@ class SettingsWindow {
   SettingsOwner& owner_;
   HWND window_ = nullptr;
   HINSTANCE instance_ = nullptr;
-  int dpi_ = 96;
+  int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
+  bool settingsControlsMade_ = false;
   UniqueFont normalFont_, largeFont_, boldFont_;
   UniqueIcon bigIcon_, smallIcon_;
   HWND lastFocus_ = nullptr;
