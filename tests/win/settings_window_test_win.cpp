@@ -535,6 +535,9 @@ class ProgramTest : public ::testing::Test {
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
   std::wstring Text(int controlId) const { return testing::TextOf(Control(controlId)); }
   void ClickOn(int controlId) { testing::Click(Control(controlId)); }
+  // Opens the file dialog with "..." and chooses `path` in it: the dialog,
+  // or null when it did not open or took no name.
+  HWND ChooseWinLirc(const std::wstring& path);
   bool WaitForText(int controlId, const std::wstring& text) {
     return PollUntil([&] { return Text(controlId) == text; }, testing::kUiDeadline);
   }
@@ -655,6 +658,14 @@ HWND ChosenNameBox(HWND dialog) {
   return ::FindWindowExW(combo, nullptr, L"Edit", nullptr);
 }
 
+HWND ProgramTest::ChooseWinLirc(const std::wstring& path) {
+  ClickOn(id::kSelectWinLirc);
+  const HWND dialog = testing::WaitForDialog(program_->id());
+  if (!dialog || !testing::SetTextOf(ChosenNameBox(dialog), path)) return nullptr;
+  testing::Click(::GetDlgItem(dialog, IDOK));
+  return dialog;
+}
+
 std::vector<std::wstring> ComboEntries(HWND combo) {
   std::vector<std::wstring> entries;
   DWORD_PTR count = 0;
@@ -731,11 +742,8 @@ TEST_F(ProgramTest, AChosenProgramShowsItsPathIsStartedAndIsWhatASaveWrites) {
   ASSERT_TRUE(winLirc.installed());
   WriteSettings(kOtherSettings);
   Start();
-  ClickOn(id::kSelectWinLirc);
-  const HWND dialog = testing::WaitForDialog(program_->id());
+  const HWND dialog = ChooseWinLirc(winLirc.path());
   ASSERT_TRUE(dialog);
-  ASSERT_TRUE(testing::SetTextOf(ChosenNameBox(dialog), winLirc.path()));
-  testing::Click(::GetDlgItem(dialog, IDOK));
 
   EXPECT_TRUE(WaitForText(id::kWinLircPath, winLirc.path()));
   EXPECT_TRUE(PollUntil([&] { return winLirc.Runs(); }, testing::kUiDeadline)) << "the chosen program is started";
@@ -755,11 +763,8 @@ TEST_F(ProgramTest, AProgramWhosePathTheSettingsFileCannotHoldIsRefused) {
   ASSERT_TRUE(winLirc.installed());
   WriteSettings(kOtherSettings);
   Start();
-  ClickOn(id::kSelectWinLirc);
-  const HWND dialog = testing::WaitForDialog(program_->id());
+  const HWND dialog = ChooseWinLirc(winLirc.path());
   ASSERT_TRUE(dialog);
-  ASSERT_TRUE(testing::SetTextOf(ChosenNameBox(dialog), winLirc.path()));
-  testing::Click(::GetDlgItem(dialog, IDOK));
 
   const Box box = Inspect(testing::WaitForDialog(program_->id(), dialog));
   ASSERT_TRUE(box.window);
