@@ -14,8 +14,6 @@
 #include <shellapi.h>
 #ifdef BARE_START_WITH_TASTWERKS_DLLS
 #include <commctrl.h>
-#include <commdlg.h>
-#include <objbase.h>
 #include <winsock2.h>
 #endif
 
@@ -40,9 +38,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (::WSAStartup(MAKEWORD(2, 2), &winsock) != 0) return 1;
   // Referenced, never called, so that the loader maps these DLLs as it does
   // for Tastwerk.
-  static void* volatile imports[] = {reinterpret_cast<void*>(&::GetOpenFileNameW),
-                                     reinterpret_cast<void*>(&::CoTaskMemFree),
-                                     reinterpret_cast<void*>(&::CreateFontIndirectW)};
+  static void* volatile imports[] = {reinterpret_cast<void*>(&::CreateFontIndirectW)};
   (void)imports;
 #endif
 

@@ -25,7 +25,7 @@ std::wstring GetSpecialFolder(int csidl) {
   if (::SHGetSpecialFolderLocation(nullptr, csidl, &items) != S_OK) return {};
   wchar_t path[MAX_PATH] = {};
   const BOOL found = ::SHGetPathFromIDListW(items, path);
-  ::CoTaskMemFree(items);
+  ::ILFree(items);
   return found ? std::wstring(path) : std::wstring();
 }
 

@@ -158,6 +158,40 @@ std::wstring SystemReason(DWORD error) {
   return reason.empty() ? code : reason + L" (" + code + L")";
 }
 
+// The file dialog's two functions. comdlg32 is loaded when the dialog is
+// first opened, not at start: a module started by the host never opens it,
+// and under Wine loading it with the printer DLLs it brings took about 7 ms
+// of every start. Loaded from the system folder only, once, and kept for the
+// life of the process, as an imported DLL would be.
+struct FileDialogFunctions {
+  decltype(&::GetOpenFileNameW) open = nullptr;
+  decltype(&::CommDlgExtendedError) lastError = nullptr;
+  DWORD loadError = 0;
+};
+
+template <typename Function>
+Function FunctionFrom(HMODULE library, const char* name) {
+  // Through a generic function pointer: GetProcAddress knows no signatures.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
+}
+
+const FileDialogFunctions& FileDialog() {
+  static const FileDialogFunctions functions = [] {
+    FileDialogFunctions found;
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    const HMODULE library =
+        length > 0 && length < MAX_PATH ? ::LoadLibraryW((std::wstring(folder) + L"\\comdlg32.dll").c_str()) : nullptr;
+    if (library) {
+      found.open = FunctionFrom<decltype(found.open)>(library, "GetOpenFileNameW");
+      found.lastError = FunctionFrom<decltype(found.lastError)>(library, "CommDlgExtendedError");
+    }
+    if (!found.open || !found.lastError) found.loadError = ::GetLastError();
+    return found;
+  }();
+  return functions;
+}
+
 bool IsFunctionButton(int id) {
   return id >= control_id::kFunctionButton && id < control_id::kFunctionButton + static_cast<int>(kFunctionCount);
 }
@@ -338,6 +372,13 @@ bool SettingsWindow::OnCommand(int id, int code) {
 }
 
 void SettingsWindow::ChooseWinLirc() {
+  const FileDialogFunctions& fileDialog = FileDialog();
+  if (!fileDialog.open || !fileDialog.lastError) {
+    const std::wstring text =
+        L"Die Dateiauswahl konnte nicht ge\u00f6ffnet werden: " + SystemReason(fileDialog.loadError) + L".";
+    ::MessageBoxW(window_, text.c_str(), L"Tastwerk - Einstellungen", MB_OK | MB_ICONERROR);
+    return;
+  }
   std::vector<wchar_t> file(32768, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -349,10 +390,10 @@ void SettingsWindow::ChooseWinLirc() {
   // The chosen program is started, so it has to exist; and the program's
   // own current folder stays where it was.
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!::GetOpenFileNameW(&dialog)) {
+  if (!fileDialog.open(&dialog)) {
     // Cancelled: the path, its box and WinLIRC all stay as they were. A
     // dialog that could not even open is worth a word.
-    if (const DWORD error = ::CommDlgExtendedError(); error != 0 && ::IsWindow(window_)) {
+    if (const DWORD error = fileDialog.lastError(); error != 0 && ::IsWindow(window_)) {
       const std::wstring text = L"Die Dateiauswahl konnte nicht ge\u00f6ffnet werden (Fehler " +
                                 std::to_wstring(error) + L").";
       ::MessageBoxW(window_, text.c_str(), L"Tastwerk - Einstellungen", MB_OK | MB_ICONERROR);

@@ -1,5 +1,7 @@
-// What Windows shows about tastwerk.exe in Explorer's "Details" tab: the
-// version from the build's one version number, and the German texts.
+// What Windows reads from tastwerk.exe before it runs a line of it: the
+// version Explorer's "Details" tab shows, from the build's one version
+// number, with German texts; and the manifest, which says which Windows
+// versions it was made for and that it draws itself sharp at any dpi.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,42 @@ TEST(VersionResource, CarriesTheBuildsVersionAndGermanTexts) {
   };
   for (const auto& text : texts) EXPECT_EQ(resource.Text(text.name), text.expected) << text.name;
   EXPECT_NE(resource.Text(L"LegalCopyright").find(L"MIT"), std::wstring::npos);
+}
+
+std::string ManifestOf(const std::wstring& exe) {
+  const HMODULE resources = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!resources) return {};
+  std::string manifest;
+  // 24 is RT_MANIFEST, whose macro here is the ANSI one.
+  if (const HRSRC found = ::FindResourceW(resources, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+    const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(resources, found)));
+    if (bytes) manifest.assign(bytes, ::SizeofResource(resources, found));
+  }
+  ::FreeLibrary(resources);
+  return manifest;
+}
+
+TEST(Manifest, NamesWindows7To11CommonControls6AndPerMonitorDpi) {
+  const std::string manifest = ManifestOf(tastwerk::testing::PathFromEnvironment(L"TASTWERK_EXE"));
+  ASSERT_FALSE(manifest.empty()) << "no manifest as the process's resource 1";
+  const struct {
+    const char* what;
+    const char* text;
+  } declarations[] = {
+      {"Windows 7", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"},
+      {"Windows 8", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"},
+      {"Windows 8.1", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"},
+      {"Windows 10 and 11", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
+      {"common controls 6", "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""},
+      {"dpi awareness up to Windows 8.1", ">true/pm</dpiAware>"},
+      {"dpi awareness from Windows 10", ">PerMonitorV2, PerMonitor</dpiAwareness>"},
+      // One manifest for both builds: a fixed architecture would keep the
+      // other build from starting.
+      {"any processor", "processorArchitecture=\"*\""},
+  };
+  for (const auto& declaration : declarations) {
+    EXPECT_NE(manifest.find(declaration.text), std::string::npos) << declaration.what;
+  }
 }
 
 }  // namespace
