@@ -70,7 +70,7 @@ struct Sizes {
   int settleMs;  // a fresh process finishes starting before it is idle
   int startRounds;
 };
-constexpr Sizes kFullRun{2000, 2, 3, 10'000, 3, 10'000, 3000, 10'000, 2000, 10};
+constexpr Sizes kFullRun{2000, 2, 3, 10'000, 3, 10'000, 3000, 10'000, 2000, 30};
 constexpr Sizes kSmokeRun{200, 1, 2, 300, 1, 300, 500, 1000, 300, 1};
 
 // Tastwerk gives up waiting for a host that keeps its text after this long
@@ -914,10 +914,10 @@ void Bench::StartUp() {
   report_.rows.push_back(row);
   report_.findings.push_back("start-up by step (medians): bare program " + FormatNumber(Median(bare)) +
                              " ms; + Tastwerk's manifest, system DLLs, common controls and Winsock set-up: " +
-                             FormatNumber(Median(bareWithDlls)) + " ms (+" +
-                             FormatNumber(Median(bareWithDlls) - Median(bare)) + "); + Tastwerk's own start-up: " +
-                             FormatNumber(Median(tastwerk)) + " ms (+" +
-                             FormatNumber(Median(tastwerk) - Median(bareWithDlls)) + ")");
+                             FormatNumber(Median(bareWithDlls)) + " ms (" +
+                             FormatSigned(Median(bareWithDlls) - Median(bare)) + "); + Tastwerk's own start-up: " +
+                             FormatNumber(Median(tastwerk)) + " ms (" +
+                             FormatSigned(Median(tastwerk) - Median(bareWithDlls)) + ")");
 }
 
 int Bench::Finish() {

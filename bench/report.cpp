@@ -15,10 +15,7 @@ const Cells kHeadings = {"measure", "Tastwerk", "baseline", "ratio", "added", "t
 
 std::string Cell(const std::optional<double>& value) { return value ? FormatNumber(*value) : "-"; }
 
-std::string Signed(const std::optional<double>& value) {
-  if (!value) return "-";
-  return (*value >= 0 ? "+" : "") + FormatNumber(*value);
-}
+std::string Signed(const std::optional<double>& value) { return value ? FormatSigned(*value) : "-"; }
 
 Cells RowCells(const Row& row) {
   const std::string unit = row.unit.empty() ? "" : " (" + row.unit + ")";
@@ -43,6 +40,8 @@ std::string CsvNumber(const std::optional<double>& value) {
 }
 
 }  // namespace
+
+std::string FormatSigned(double value) { return (value >= 0 ? "+" : "") + FormatNumber(value); }
 
 std::string FormatNumber(double value) {
   char text[64];

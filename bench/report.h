@@ -38,6 +38,7 @@ struct Report {
 };
 
 std::string FormatNumber(double value);
+std::string FormatSigned(double value);  // "+3.5", "-2"
 const char* VerdictText(Verdict verdict);
 
 void PrintTable(std::ostream& out, const Report& report);
