@@ -42,7 +42,7 @@ bool Einstellungen::Create(HINSTANCE instance) {
                          nullptr, instance, this)) {
     return false;
   }
-  settings_.CreateControls(window_, instance);
+  settings_.CreateHostInputBox(window_, instance);
   appComm_ = ::GetDlgItem(window_, control_id::kAppComm);
   if (!appComm_) return false;
 

@@ -211,7 +211,7 @@ void SettingsWindow::CreateControl(const ControlSpec& spec) {
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
 }
 
-void SettingsWindow::CreateControls(HWND window, HINSTANCE instance) {
+void SettingsWindow::CreateHostInputBox(HWND window, HINSTANCE instance) {
   window_ = window;
   instance_ = instance;
   for (const ControlSpec& spec : SettingsLayout()) {

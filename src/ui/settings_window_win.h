@@ -46,7 +46,7 @@ class SettingsWindow {
   // needs. The settings' own controls wait for the first Show: started by the
   // host, nobody ever sees them, and making and laying them out took a third
   // of the time from start to "Register".
-  void CreateControls(HWND window, HINSTANCE instance);
+  void CreateHostInputBox(HWND window, HINSTANCE instance);
   // Creates the settings' controls the first time, sizes the window and its
   // controls for the dpi of the screen it is on, fills the path box and the
   // function buttons, centres and shows the window.
