@@ -18,10 +18,10 @@ constexpr int ButtonLeft(std::size_t index) { return index < kRows ? 1800 : 5520
 
 }  // namespace
 
-std::vector<ControlSpec> SettingsLayout() {
+std::vector<LayoutRow> SettingsLayout() {
   using enum ControlKind;
   namespace id = control_id;
-  std::vector<ControlSpec> controls;
+  std::vector<LayoutRow> controls;
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     controls.push_back({id::kFunctionButton + static_cast<int>(i), kButton, L"", ButtonLeft(i), RowTop(i), 1695, 375});
   }
@@ -50,11 +50,11 @@ std::vector<ControlSpec> SettingsLayout() {
 
 int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
 
-PixelRect ControlRect(const ControlSpec& spec, int dpi) {
-  const int left = TwipsToPixels(spec.left, dpi);
-  const int top = TwipsToPixels(spec.top, dpi);
-  return {left, top, TwipsToPixels(spec.left + spec.width, dpi) - left,
-          TwipsToPixels(spec.top + spec.height, dpi) - top};
+PixelRect ControlRect(const LayoutRow& row, int dpi) {
+  const int left = TwipsToPixels(row.left, dpi);
+  const int top = TwipsToPixels(row.top, dpi);
+  return {left, top, TwipsToPixels(row.left + row.width, dpi) - left,
+          TwipsToPixels(row.top + row.height, dpi) - top};
 }
 
 namespace {

@@ -11,7 +11,7 @@ namespace tastwerk {
 enum class ControlKind { kLabel, kWrappingLabel, kButton, kReadOnlyEdit, kHiddenEdit };
 enum class FontStyle { kNormal, kLarge, kBold };
 
-struct ControlSpec {
+struct LayoutRow {
   int id;
   ControlKind kind;
   std::wstring_view text;
@@ -44,7 +44,7 @@ inline constexpr int kAppComm = 1300;             // AppComm, the host's input b
 // Every control, in keyboard order: the 14 function buttons, the path box,
 // "...", "Konfiguration speichern", "löschen", then the labels and the
 // hidden input box, which take no focus.
-std::vector<ControlSpec> SettingsLayout();
+std::vector<LayoutRow> SettingsLayout();
 
 // Twips to pixels at `dpi`, rounded to the nearest pixel.
 int TwipsToPixels(int twips, int dpi);
@@ -56,7 +56,7 @@ struct PixelRect {
 
 // A control's place at `dpi`. Its edges are rounded, not its size, so that
 // controls whose edges meet or line up in twips still do in pixels.
-PixelRect ControlRect(const ControlSpec& spec, int dpi);
+PixelRect ControlRect(const LayoutRow& row, int dpi);
 
 // The window's fonts: MS Sans Serif 8.25 pt, 18 pt for the received name and
 // its caption, bold for the save button.

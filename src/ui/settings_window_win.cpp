@@ -203,19 +203,19 @@ bool IsPushButton(int id) {
 
 }  // namespace
 
-void SettingsWindow::CreateControl(const ControlSpec& spec) {
-  const ControlClass kind = ClassFor(spec.kind);
-  const std::wstring text(spec.text);
+void SettingsWindow::CreateControl(const LayoutRow& row) {
+  const ControlClass kind = ClassFor(row.kind);
+  const std::wstring text(row.text);
   // Placed and given their fonts by ApplyDpi.
   ::CreateWindowExW(kind.exStyle, kind.className, text.c_str(), WS_CHILD | kind.style, 0, 0, 0, 0, window_,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance_, nullptr);
 }
 
 void SettingsWindow::CreateHostInputBox(HWND window, HINSTANCE instance) {
   window_ = window;
   instance_ = instance;
-  for (const ControlSpec& spec : SettingsLayout()) {
-    if (spec.id == control_id::kAppComm) CreateControl(spec);
+  for (const LayoutRow& row : SettingsLayout()) {
+    if (row.id == control_id::kAppComm) CreateControl(row);
   }
 }
 
@@ -224,16 +224,16 @@ void SettingsWindow::ApplyDpi(int dpi) {
   UniqueFont normal{MakeFont(FontStyle::kNormal, dpi)};
   UniqueFont large{MakeFont(FontStyle::kLarge, dpi)};
   UniqueFont bold{MakeFont(FontStyle::kBold, dpi)};
-  for (const ControlSpec& spec : SettingsLayout()) {
-    const HWND control = Control(spec.id);
-    const HFONT font = spec.font == FontStyle::kLarge ? large.get() : spec.font == FontStyle::kBold ? bold.get()
+  for (const LayoutRow& row : SettingsLayout()) {
+    const HWND control = Control(row.id);
+    const HFONT font = row.font == FontStyle::kLarge ? large.get() : row.font == FontStyle::kBold ? bold.get()
                                                                                                      : normal.get();
-    PixelRect place = ControlRect(spec, dpi);
-    if (spec.maxWidth > 0) {
+    PixelRect place = ControlRect(row, dpi);
+    if (row.maxWidth > 0) {
       // Sized to its text, as far as its neighbour leaves room; a text that
       // is longer still ends in "...".
-      const int room = TwipsToPixels(spec.left + spec.maxWidth, dpi) - place.left;
-      place.width = std::clamp(TextWidth(control, font, std::wstring(spec.text)), place.width, room);
+      const int room = TwipsToPixels(row.left + row.maxWidth, dpi) - place.left;
+      place.width = std::clamp(TextWidth(control, font, std::wstring(row.text)), place.width, room);
     }
     ::SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -297,8 +297,8 @@ void SettingsWindow::CentreOnScreen() {
 void SettingsWindow::Show(const std::wstring& winLircPath, const KeyMap& keyMap) {
   if (!settingsControlsMade_) {
     // In the layout's order, which is the order Tab goes through them.
-    for (const ControlSpec& spec : SettingsLayout()) {
-      if (spec.id != control_id::kAppComm) CreateControl(spec);
+    for (const LayoutRow& row : SettingsLayout()) {
+      if (row.id != control_id::kAppComm) CreateControl(row);
     }
     settingsControlsMade_ = true;
   }

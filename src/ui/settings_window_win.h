@@ -70,7 +70,7 @@ class SettingsWindow {
 
  private:
   HWND Control(int id) const { return ::GetDlgItem(window_, id); }
-  void CreateControl(const ControlSpec& spec);
+  void CreateControl(const LayoutRow& row);
   // Places, sizes and fonts for `dpi`; the window keeps its top left corner.
   void ApplyDpi(int dpi);
   void SizeClientArea(int width, int height, int dpi);
