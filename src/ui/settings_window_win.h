@@ -22,22 +22,6 @@ class SettingsOwner {
   virtual void EndProgram() = 0;
 };
 
-struct FontTraits {
-  using Handle = HFONT;
-  static Handle Empty() noexcept { return nullptr; }
-  static bool IsEmpty(Handle h) noexcept { return h == nullptr; }
-  static void Close(Handle h) noexcept { ::DeleteObject(h); }
-};
-using UniqueFont = UniqueResource<FontTraits>;
-
-struct IconTraits {
-  using Handle = HICON;
-  static Handle Empty() noexcept { return nullptr; }
-  static bool IsEmpty(Handle h) noexcept { return h == nullptr; }
-  static void Close(Handle h) noexcept { ::DestroyIcon(h); }
-};
-using UniqueIcon = UniqueResource<IconTraits>;
-
 class SettingsWindow {
  public:
   explicit SettingsWindow(SettingsOwner& owner) : owner_(owner) {}

@@ -57,13 +57,17 @@ struct FileHandleTraits {
 };
 using UniqueFileHandle = UniqueResource<FileHandleTraits>;
 
-struct WindowTraits {
-  using Handle = HWND;
+// Handles whose "nothing" is null and which one function ends.
+template <typename H, auto CloseFunction>
+struct NullHandleTraits {
+  using Handle = H;
   static Handle Empty() noexcept { return nullptr; }
   static bool IsEmpty(Handle h) noexcept { return h == nullptr; }
-  static void Close(Handle h) noexcept { ::DestroyWindow(h); }
+  static void Close(Handle h) noexcept { CloseFunction(h); }
 };
-using UniqueHwnd = UniqueResource<WindowTraits>;
+using UniqueHwnd = UniqueResource<NullHandleTraits<HWND, &::DestroyWindow>>;
+using UniqueFont = UniqueResource<NullHandleTraits<HFONT, &::DeleteObject>>;
+using UniqueIcon = UniqueResource<NullHandleTraits<HICON, &::DestroyIcon>>;
 
 struct SocketTraits {
   using Handle = SOCKET;
