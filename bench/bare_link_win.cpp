@@ -15,14 +15,14 @@
 //
 // It ends when the connection ends. Built with the product's flags, so the
 // difference to Tastwerk is what Tastwerk does, not how it was compiled.
+#include "util/command_line_win.h"
 #include "util/windows_win.h"
-
-#include <shellapi.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -116,10 +116,10 @@ bool Connect(uint16_t port) {
 // 2 for a bad command line.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   uint16_t port = 8765;
-  int count = 0;
-  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  for (int i = 1; argv != nullptr && i + 1 < count; i += 2) {
-    const std::wstring name = argv[i], value = argv[i + 1];
+  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
+  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
+    const std::wstring& name = arguments[i];
+    const std::wstring& value = arguments[i + 1];
     if (name == L"--host") {
       const auto handle = static_cast<int32_t>(std::wcstol(value.c_str(), nullptr, 10));
       g_link.host = reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
@@ -129,7 +129,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       g_link.mode = value == L"async" ? Mode::kAsync : value == L"async-poll" ? Mode::kAsyncPoll : Mode::kBlocking;
     }
   }
-  if (argv != nullptr) ::LocalFree(argv);
   if (g_link.host == nullptr) return 2;
 
   WSADATA data;

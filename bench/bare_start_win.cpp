@@ -9,9 +9,9 @@
 // manifest (common controls 6) and the system DLLs it imports, and the two
 // set-up calls every Tastwerk start makes. What remains between that and
 // Tastwerk is Tastwerk's own start-up.
+#include "util/command_line_win.h"
 #include "util/windows_win.h"
 
-#include <shellapi.h>
 #ifdef BARE_START_WITH_TASTWERKS_DLLS
 #include <commctrl.h>
 #include <winsock2.h>
@@ -20,15 +20,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   HWND host = nullptr;
-  int count = 0;
-  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (argv != nullptr && count == 3 && std::wstring(argv[1]) == L"--host") {
-    host = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<int32_t>(std::wcstol(argv[2], nullptr, 10))));
+  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
+  if (arguments.size() == 2 && arguments[0] == L"--host") {
+    host = reinterpret_cast<HWND>(
+        static_cast<INT_PTR>(static_cast<int32_t>(std::wcstol(arguments[1].c_str(), nullptr, 10))));
   }
-  if (argv != nullptr) ::LocalFree(argv);
   if (host == nullptr) return 2;
 
 #ifdef BARE_START_WITH_TASTWERKS_DLLS

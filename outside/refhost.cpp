@@ -24,6 +24,7 @@
 
 #include "common/clock.h"
 #include "common/files.h"
+#include "util/command_line_win.h"
 #include "common/text.h"
 #include "util/ansi_win.h"
 
@@ -299,7 +300,7 @@ constexpr char kUsage[] =
 
 std::optional<Options> ParseCommandLine() {
   Options options;
-  const std::vector<std::wstring> arguments = outside::CommandLineArguments();
+  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::wstring& name = arguments[i];
     const bool has_value = i + 1 < arguments.size();

@@ -1,13 +1,11 @@
-// How the stand-ins talk to the tests that drive them: the command line, files
-// that a test polls and lines on standard input. Tests run on Linux under
+// How the stand-ins talk to the tests that drive them: files that a test
+// polls and lines on standard input. Tests run on Linux under
 // Wine, so paths may come the Unix way; files a poller waits for appear in one
 // step; log lines reach the file the moment they happen.
 #pragma once
 
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
-
-#include <shellapi.h>
 
 #include <mutex>
 #include <optional>
@@ -153,17 +151,6 @@ inline void Complain(std::string_view message) {
   line += '\n';
   DWORD written = 0;
   ::WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-}
-
-// The command line as separate wide arguments, without the program's name.
-inline std::vector<std::wstring> CommandLineArguments() {
-  std::vector<std::wstring> arguments;
-  int count = 0;
-  if (LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
-    for (int i = 1; i < count; ++i) arguments.emplace_back(argv[i]);
-    ::LocalFree(argv);
-  }
-  return arguments;
 }
 
 }  // namespace outside

@@ -2,29 +2,11 @@
 // for the jukebox host. "/Mod" runs it as the host's hidden module; without
 // it, it opens the settings window.
 #include "app/einstellungen_win.h"
+#include "util/command_line_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
-
-#include <string>
-#include <vector>
-
-namespace {
-
-std::vector<std::wstring> ProgramArguments() {
-  int count = 0;
-  LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  std::vector<std::wstring> result;
-  if (arguments) {
-    for (int i = 1; i < count; ++i) result.emplace_back(arguments[i]);
-    ::LocalFree(arguments);
-  }
-  return result;
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // One copy per logon session. A second one, whatever its arguments, ends
@@ -39,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   tastwerk::Einstellungen window;
   if (!window.Create(instance)) return 1;
-  window.Load(ProgramArguments());
+  window.Load(tastwerk::ProgramArguments());
 
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
