@@ -4,6 +4,7 @@
 #include "ui/layout.h"
 #include "ui/resource_ids.h"
 #include "util/ansi_win.h"
+#include "util/drawn_font_win.h"
 #include "util/window_text_win.h"
 
 #include <commdlg.h>
@@ -90,25 +91,9 @@ HFONT CreateFontFor(FontStyle style, int dpi, const wchar_t* face, BYTE precisio
   return ::CreateFontIndirectW(&font);
 }
 
-// The face the system really draws `font` with, and its character height.
-struct RealFont {
-  std::wstring face;
-  int em = 0;
-};
-
-RealFont Realize(HFONT font) {
-  const HDC screen = ::GetDC(nullptr);
-  const HGDIOBJ old = ::SelectObject(screen, font);
-  wchar_t face[LF_FACESIZE] = {};
-  ::GetTextFaceW(screen, LF_FACESIZE, face);
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(screen, &metrics);
-  ::SelectObject(screen, old);
-  ::ReleaseDC(nullptr, screen);
-  return {face, static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading)};
+bool Draws(HFONT font, const wchar_t* face) {
+  return font && ::lstrcmpiW(DrawnFontOf(font).face.c_str(), face) == 0;
 }
-
-bool Draws(HFONT font, const wchar_t* face) { return font && ::lstrcmpiW(Realize(font).face.c_str(), face) == 0; }
 
 std::wstring MessageFontFace() {
   NONCLIENTMETRICSW metrics{};
@@ -126,7 +111,7 @@ std::wstring MessageFontFace() {
 HFONT MakeFont(FontStyle style, int dpi) {
   UniqueFont original{CreateFontFor(style, dpi, kFontFace, OUT_DEFAULT_PRECIS)};
   if (Draws(original.get(), kFontFace) &&
-      std::abs(Realize(original.get()).em - FontEmPixels(style, dpi)) <= 0.5) {
+      std::abs(DrawnFontOf(original.get()).em - FontEmPixels(style, dpi)) <= 0.5) {
     return original.release();
   }
   UniqueFont twin{CreateFontFor(style, dpi, kStandInFontFace, OUT_TT_PRECIS)};

@@ -7,6 +7,7 @@
 #include "config/settings_file_win.h"
 #include "ui/layout.h"
 #include "util/ansi_win.h"
+#include "util/drawn_font_win.h"
 #include "util/message_pump_win.h"
 #include "util/window_text_win.h"
 #include "winlirc/process_system_win.h"
@@ -53,27 +54,6 @@ std::wstring ClassOf(HWND window) {
   wchar_t name[64] = {};
   ::GetClassNameW(window, name, 64);
   return name;
-}
-
-struct DrawnFont {
-  std::wstring face;
-  int em = 0;    // character height
-  int line = 0;  // line height
-  int weight = 0;
-  bool scalable = false;
-};
-
-DrawnFont DrawnWith(HFONT font) {
-  const HDC screen = ::GetDC(nullptr);
-  const HGDIOBJ old = ::SelectObject(screen, font);
-  wchar_t face[LF_FACESIZE] = {};
-  ::GetTextFaceW(screen, LF_FACESIZE, face);
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(screen, &metrics);
-  ::SelectObject(screen, old);
-  ::ReleaseDC(nullptr, screen);
-  return {face, static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading), static_cast<int>(metrics.tmHeight),
-          static_cast<int>(metrics.tmWeight), (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0};
 }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -386,7 +366,7 @@ TEST_F(WindowTest, FontsKeepTheirSizesAndWeightsInMsSansSerifOrAStandIn) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.id));
     const HFONT handle = FontOf(Control(c.id));
     ASSERT_TRUE(handle);
-    const DrawnFont drawn = DrawnWith(handle);
+    const DrawnFont drawn = DrawnFontOf(handle);
     // Within the pixel that a font's own rounding may take.
     EXPECT_NEAR(drawn.em, ExactEm(c.font, 96), 1.0) << "size kept in " << Narrow(drawn.face);
     EXPECT_EQ(drawn.weight, c.font == Font::kBold ? FW_BOLD : FW_NORMAL);
@@ -410,7 +390,7 @@ TEST_F(WindowTest, FontsKeepTheirSizesAndWeightsInMsSansSerifOrAStandIn) {
       EXPECT_EQ(TextWidth(Control(c.id), c.caption), c.at96.width) << c.name << " " << c.id;
     }
     const int height = WrappedHeight(Control(id::kHint));
-    EXPECT_GT(height, DrawnWith(FontOf(Control(id::kHint))).line) << "it wraps";
+    EXPECT_GT(height, DrawnFontOf(FontOf(Control(id::kHint))).line) << "it wraps";
     EXPECT_LE(height, PlaceInParent(Control(id::kHint)).height) << "and shows all of it";
   }
 }
@@ -436,7 +416,7 @@ TEST_F(WindowTest, OnAScreenOf144DpiEverythingGrowsByHalfAndTheFontsWithIt) {
       EXPECT_LT(place.left + place.width, Scaled({c.neighbourLeft, 0, 0, 0}, 144).left);
     }
     if (c.font != Font::kNone) {
-      EXPECT_NEAR(DrawnWith(FontOf(Control(c.id))).em, ExactEm(c.font, 144), 1.0);
+      EXPECT_NEAR(DrawnFontOf(FontOf(Control(c.id))).em, ExactEm(c.font, 144), 1.0);
     }
   }
 }
