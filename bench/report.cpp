@@ -17,6 +17,20 @@ std::string Cell(const std::optional<double>& value) { return value ? FormatNumb
 
 std::string Signed(const std::optional<double>& value) { return value ? FormatSigned(*value) : "-"; }
 
+// The rows' notes and then what was found, as lists under the table;
+// Markdown wants a blank line between a heading and its list.
+void WriteNotes(std::ostream& out, const Report& report, const char* bullet, const char* findingsHeading) {
+  bool notes = false;
+  for (const Row& row : report.rows) {
+    if (row.note.empty()) continue;
+    if (!notes) out << "\n";
+    notes = true;
+    out << bullet << row.measure << ": " << row.note << "\n";
+  }
+  if (!report.findings.empty()) out << findingsHeading;
+  for (const std::string& finding : report.findings) out << bullet << finding << "\n";
+}
+
 Cells RowCells(const Row& row) {
   const std::string unit = row.unit.empty() ? "" : " (" + row.unit + ")";
   return {row.measure + unit,      Cell(row.tastwerk),
@@ -87,15 +101,7 @@ void PrintTable(std::ostream& out, const Report& report) {
     if (n == 0)
       out << std::string(width[0] + width[1] + width[2] + width[3] + width[4] + width[5] + width[6] + 12, '-') << "\n";
   }
-  bool notes = false;
-  for (const Row& row : report.rows) {
-    if (row.note.empty()) continue;
-    if (!notes) out << "\n";
-    notes = true;
-    out << "* " << row.measure << ": " << row.note << "\n";
-  }
-  if (!report.findings.empty()) out << "\nWhere the time goes:\n";
-  for (const std::string& finding : report.findings) out << "* " << finding << "\n";
+  WriteNotes(out, report, "* ", "\nWhere the time goes:\n");
 }
 
 void WriteMarkdown(std::ostream& out, const Report& report) {
@@ -109,15 +115,7 @@ void WriteMarkdown(std::ostream& out, const Report& report) {
     for (const std::string& cell : RowCells(row)) out << " " << cell << " |";
     out << "\n";
   }
-  bool notes = false;
-  for (const Row& row : report.rows) {
-    if (row.note.empty()) continue;
-    if (!notes) out << "\n";
-    notes = true;
-    out << "- " << row.measure << ": " << row.note << "\n";
-  }
-  if (!report.findings.empty()) out << "\nWhere the time goes:\n\n";
-  for (const std::string& finding : report.findings) out << "- " << finding << "\n";
+  WriteNotes(out, report, "- ", "\nWhere the time goes:\n\n");
 }
 
 void WriteCsv(std::ostream& out, const Report& report) {
