@@ -18,18 +18,10 @@ if ! PATH=$PATH:/usr/sbin:/sbin command -v lircd >/dev/null; then
   exit 77
 fi
 source "$root/tests/e2e/lib/lircd.sh"
+source "$root/tests/e2e/lib/wine_apps.sh"  # for e2e_poll
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tastwerk-screens.XXXXXX")
 trap 'lircd_stop; rm -rf "$work"' EXIT
-
-: "${SCREENS_DEADLINE:=30}"
-poll() {  # poll COMMAND...: until it succeeds, every 50 ms, within the deadline
-  local end=$((EPOCHSECONDS + SCREENS_DEADLINE))
-  until "$@"; do
-    ((EPOCHSECONDS < end)) || return 1
-    sleep 0.05
-  done
-}
 
 # A few functions assigned already, as a user would have them; the file is
 # in the ANSI code page, so the "ä" of "NächsterTitel" is one byte.
@@ -53,7 +45,7 @@ steady_screenshot() {  # steady_screenshot WINDOW FILE
     mv "$current" "$previous"
     return 1
   }
-  poll same "$1" && mv "$current" "$2"
+  e2e_poll same "$1" && mv "$current" "$2"
 }
 
 at_dpi() {  # at_dpi DPI, in a subshell: its Wine session ends with it
@@ -83,7 +75,7 @@ at_dpi() {  # at_dpi DPI, in a subshell: its Wine session ends with it
   if lircd_wait_clients 1 && lircd_press POWER 0; then
     TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" || failed=1
     local id
-    if poll window_id >/dev/null && id=$(window_id) && steady_screenshot "$id" "$out/settings-window-$dpi.png"; then
+    if e2e_poll window_id >/dev/null && id=$(window_id) && steady_screenshot "$id" "$out/settings-window-$dpi.png"; then
       echo "settings_screens: $out/settings-window-$dpi.png"
     else
       echo "settings_screens: no screenshot at $dpi dpi" >&2
