@@ -102,6 +102,11 @@ class Host {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
       case WM_SETTEXT: return OnSetText(wparam, lparam);
+      case WM_GETTEXT:
+      case WM_GETTEXTLENGTH:
+        // A host busy with its library answers late, but answers.
+        if (slow_reads_ms_ != 0) ::Sleep(slow_reads_ms_);
+        break;
       case WM_TIMER:
         if (wparam != kClearTimer) break;
         StopClearTimer();
@@ -193,6 +198,22 @@ class Host {
       clear_after_ = *clear_after;
       StopClearTimer();
       if (::DefWindowProcA(hwnd_, WM_GETTEXTLENGTH, 0, 0) != 0) TextIsWaiting();
+    } else if (command == "busy") {
+      // Handles no message at all for a while, as a host loading its music
+      // library does: texts sent meanwhile wait in its queue.
+      const auto ms = outside::ParseInteger(argument, 0, INT32_MAX);
+      if (!ms) {
+        outside::Complain("refhost: busy needs milliseconds");
+        return;
+      }
+      ::Sleep(static_cast<DWORD>(*ms));
+    } else if (command == "slow-reads") {
+      const auto ms = outside::ParseInteger(argument, 0, INT32_MAX);
+      if (!ms) {
+        outside::Complain("refhost: slow-reads needs milliseconds");
+        return;
+      }
+      slow_reads_ms_ = static_cast<DWORD>(*ms);
     } else if (command == "clear") {
       StopClearTimer();
       Empty();
@@ -249,6 +270,7 @@ class Host {
   outside::LineFile& stamps_;  // one line per record line; may be unopened
   ClearAfter clear_after_;
   bool clear_timer_running_ = false;
+  DWORD slow_reads_ms_ = 0;
   std::optional<std::string> last_text_;
   std::deque<std::string> shown_;
   std::shared_ptr<CommandQueue> commands_;

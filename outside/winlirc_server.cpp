@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -166,11 +167,43 @@ class Server {
       ::shutdown(client.socket.get(), SD_BOTH);
       client.closing = true;
     }
+    // WinLIRC sends on the thread that receives IR: however long a send
+    // blocks here, WinLIRC would be deaf for that long.
+    longest_send_ns_ = std::max(longest_send_ns_, outside::ClockNanoseconds() - sending);
     changed_.notify_all();
     lock.unlock();
     // Written after the send, so the file costs the next text, not this one.
     stamps_.Write(std::to_string(sending) + " " + std::to_string(bytes.size()));
     return reached;
+  }
+
+  // The longest time one SendToAll took since the last call of this.
+  int64_t TakeLongestSendMs() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(longest_send_ns_, 0) / 1'000'000;
+  }
+
+  // How many texts each client's connection takes before a send would
+  // block: what a client that has stopped reading holds before WinLIRC's
+  // blocking send would stall. The texts are really sent.
+  std::vector<uint64_t> FillUntilFull(const std::function<std::string(uint64_t)>& text) {
+    std::lock_guard lock(mutex_);
+    std::vector<uint64_t> counts;
+    for (Client& client : clients_) {
+      if (client.closing) continue;
+      u_long nonBlocking = 1;
+      ::ioctlsocket(client.socket.get(), FIONBIO, &nonBlocking);
+      uint64_t count = 0;
+      for (;; ++count) {
+        const std::string bytes = text(count);
+        const int sent = ::send(client.socket.get(), bytes.data(), static_cast<int>(bytes.size()), 0);
+        if (sent != static_cast<int>(bytes.size())) break;
+      }
+      u_long blocking = 0;
+      ::ioctlsocket(client.socket.get(), FIONBIO, &blocking);
+      counts.push_back(count);
+    }
+    return counts;
   }
 
   // Returns how many clients were closed.
@@ -254,6 +287,7 @@ class Server {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Client> clients_;
+  int64_t longest_send_ns_ = 0;
 };
 
 // "{i}" becomes the counter in decimal, "{x}" the counter as 16 hex digits,
@@ -315,7 +349,14 @@ Outcome RunCommand(Server& server, std::string_view line, const std::string& whe
       total += bytes.size();
     }
     server.log().Write("repeat sent " + std::to_string(*count) + " texts, " + std::to_string(total) +
-                       " bytes in all, the last to " + std::to_string(reached) + " clients");
+                       " bytes in all, the last to " + std::to_string(reached) + " clients, longest send " +
+                       std::to_string(server.TakeLongestSendMs()) + " ms");
+  } else if (command == "fill") {
+    const auto pattern = outside::DecodeEscapes(argument);
+    if (!pattern || pattern->empty()) return fail("fill needs a text (with valid escapes)");
+    for (const uint64_t count : server.FillUntilFull([&](uint64_t i) { return FillIn(*pattern, i); })) {
+      server.log().Write("fill: " + std::to_string(count) + " texts before a send would block");
+    }
   } else if (command == "wait-clients") {
     const size_t gap = argument.find(' ');
     const auto wanted = outside::ParseInteger(argument.substr(0, gap), 0, INT32_MAX);

@@ -12,9 +12,21 @@ namespace tastwerk {
 namespace {
 
 constexpr UINT kSocketMessage = WM_APP + 1;
+constexpr UINT kHostHasRoomMessage = WM_APP + 2;
 constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
 constexpr UINT kHostWatchMs = 5000;
 constexpr UINT_PTR kReconnectTimer = 2;
+constexpr UINT_PTR kStuckHostTimer = 3;
+constexpr UINT kStuckHostCheckMs = 1000;
+// WinLIRC writes to its clients with a blocking send on the thread that
+// receives IR, so a connection that fills up would stall it for every
+// program. While reading pauses, a host that has taken no text for five
+// checks in a row (Windows calls a window hung after 5 s without messages)
+// is stuck: from then on we read on and drop the newest presses, so that
+// only about a second of them ever waits in the connection.
+constexpr int kChecksUntilStuck = 5;
+// A flood must not keep the thread on this for long: 1 MiB a check.
+constexpr int kHelpingsPerStuckCheck = 16;
 
 }  // namespace
 
@@ -46,8 +58,8 @@ bool Einstellungen::Create(HINSTANCE instance) {
   appComm_ = ::GetDlgItem(window_, control_id::kAppComm);
   if (!appComm_) return false;
 
+  hostPort_ = std::make_shared<HostWindow>(window_, kHostHasRoomMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_));
-  channel_->SetOnIdle([this] { OnHostChannelIdle(); });
   module_.emplace(*this, *channel_);
   handler_.emplace(module_->keyMap(), UserNumberFormat(), FromAnsi, *this, *channel_);
   socket_.emplace(window_, kSocketMessage);
@@ -83,8 +95,12 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kSocketMessage:
       OnSocket(wParam, lParam);
       return 0;
+    case kHostHasRoomMessage:
+      OnHostHasRoom();
+      return 0;
     case WM_TIMER:
       if (wParam == kHostWatchTimer) module_->OnHostWatchTick();
+      if (wParam == kStuckHostTimer) OnStuckHostCheck();
       if (wParam == kReconnectTimer) {
         ::KillTimer(window_, kReconnectTimer);
         if (!module_->unloading()) ConnectWinLirc();
@@ -142,14 +158,14 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
   const WinLircSocket::Event event = socket_->OnSocketMessage(wParam, lParam, received);
   if (event == WinLircSocket::Event::kConnected) {
     reconnectDelay_.Reset();
-    readingPaused_ = false;
+    StopPause();
     handler_->OnNewConnection();
   }
   if (event == WinLircSocket::Event::kData) {
     // While the host is slow, lines are left in the connection rather than
-    // piled up here; the outermost handler below reads on once they are done.
+    // piled up here; reading goes on when the host channel has room again.
     if (handler_->Busy()) {
-      readingPaused_ = true;
+      PauseReading();
       return;
     }
     socket_->Read(received);
@@ -157,23 +173,61 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
   // The last bytes before a close still count.
   if (!received.empty()) handler_->OnDataArrival(received);
   if (event == WinLircSocket::Event::kConnectFailed || event == WinLircSocket::Event::kClosed) {
-    readingPaused_ = false;
+    StopPause();
     ScheduleReconnect();
   }
   ResumeReadingIfPaused();
 }
 
-// Lines held back while "Register" waited for the host can go now, and
-// reading goes on once nothing piles up any more.
-void Einstellungen::OnHostChannelIdle() {
+// A text has left the host channel's full queue: lines held back can go
+// now, and reading goes on once nothing piles up any more.
+void Einstellungen::OnHostHasRoom() {
+  if (module_->unloading()) return;
   handler_->ProcessWaitingLines();
   ResumeReadingIfPaused();
 }
 
+void Einstellungen::PauseReading() {
+  if (readingPaused_) return;
+  readingPaused_ = true;
+  writtenAtLastCheck_ = channel_->WrittenCount();
+  checksWithoutProgress_ = 0;
+  ::SetTimer(window_, kStuckHostTimer, kStuckHostCheckMs, nullptr);
+}
+
+void Einstellungen::StopPause() {
+  readingPaused_ = false;
+  if (window_) ::KillTimer(window_, kStuckHostTimer);
+}
+
 void Einstellungen::ResumeReadingIfPaused() {
   if (readingPaused_ && !handler_->Busy() && !module_->unloading()) {
-    readingPaused_ = false;
+    StopPause();
     socket_->NotifyDataAgain();
+  }
+}
+
+// While reading pauses: a host that takes texts, however slowly, is caught
+// up with all that waits; one that takes none for seconds loses the newest
+// presses, since WinLIRC comes first.
+void Einstellungen::OnStuckHostCheck() {
+  if (!readingPaused_ || module_->unloading()) {
+    StopPause();
+    return;
+  }
+  const std::size_t written = channel_->WrittenCount();
+  if (written != writtenAtLastCheck_) {
+    writtenAtLastCheck_ = written;
+    checksWithoutProgress_ = 0;
+    return;
+  }
+  if (++checksWithoutProgress_ < kChecksUntilStuck) return;
+  for (int helping = 0; helping < kHelpingsPerStuckCheck; ++helping) {
+    std::string received;
+    socket_->Read(received);
+    if (received.empty()) return;
+    handler_->OnDataArrival(received);
+    handler_->DropLinesBeyondBound();
   }
 }
 
@@ -190,6 +244,7 @@ void Einstellungen::ConnectWinLirc() {
 
 void Einstellungen::CloseWinLirc() {
   if (window_) ::KillTimer(window_, kReconnectTimer);
+  StopPause();
   socket_->Close();
 }
 

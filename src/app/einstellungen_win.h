@@ -15,6 +15,7 @@
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,8 +46,11 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   void OnSocket(WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
   void ScheduleReconnect();
-  void OnHostChannelIdle();
+  void OnHostHasRoom();
+  void PauseReading();
+  void StopPause();
   void ResumeReadingIfPaused();
+  void OnStuckHostCheck();
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
@@ -54,7 +58,7 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   ProcessSystem& Processes() override { return processes_; }
   void ConnectWinLirc() override;
   void CloseWinLirc() override;
-  void UseHostWindow(std::int32_t hostWindow) override { hostPort_.Attach(hostWindow); }
+  void UseHostWindow(std::int32_t hostWindow) override { hostPort_->Attach(hostWindow); }
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;
   void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) override;
@@ -74,14 +78,17 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   SettingsWindow settings_{*this};
   ProfileIniStore ini_;
   Win32ProcessSystem processes_;
-  HostWindow hostPort_;
-  // These three need the input box's handle, so they start with the window.
+  // These need the window or its input box, so they start with the window.
+  // The port is shared with the host channel's thread.
+  std::shared_ptr<HostWindow> hostPort_;
   std::optional<HostChannel> channel_;
   std::optional<ModuleLife> module_;
   std::optional<DataHandler> handler_;
   std::optional<WinLircSocket> socket_;
   ReconnectDelay reconnectDelay_;
   bool readingPaused_ = false;
+  std::size_t writtenAtLastCheck_ = 0;
+  int checksWithoutProgress_ = 0;
   // Last, so it goes first: destroying it destroys the window it owns while
   // everything the window's handlers use still exists.
   UniqueHwnd owner_;

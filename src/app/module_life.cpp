@@ -21,10 +21,10 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
     Unload();
     return;
   }
-  host_.SendToHost(L"Register");
-  // "Register" may have waited for the host, and the host may have said
-  // "AppClose" meanwhile: then there is nothing left to watch.
-  if (!unloading_) platform_.SetHostWatch(true);
+  // Handed over, not awaited: a host still busy starting up takes it when
+  // it can, and the watch runs meanwhile.
+  host_.Send(L"Register");
+  platform_.SetHostWatch(true);
 }
 
 void ModuleLife::OnHostText(const std::wstring& text) {

@@ -6,7 +6,7 @@
 #include "app/run_mode.h"
 #include "config/paths.h"
 #include "config/settings.h"
-#include "host/host_channel.h"
+#include "host/host_sender.h"
 #include "remote/functions.h"
 #include "winlirc/supervision.h"
 
@@ -36,7 +36,7 @@ class ModulePlatform {
 
 class ModuleLife {
  public:
-  ModuleLife(ModulePlatform& platform, HostChannel& host) : platform_(platform), host_(host) {}
+  ModuleLife(ModulePlatform& platform, HostSender& host) : platform_(platform), host_(host) {}
 
   // Everything after the single-instance check, in order: paths, WinLIRC
   // path, WinLIRC started, connection opened, key map, then the run mode.
@@ -67,7 +67,7 @@ class ModuleLife {
 
  private:
   ModulePlatform& platform_;
-  HostChannel& host_;
+  HostSender& host_;
   ModulePaths paths_;
   std::wstring winLircPath_;
   std::int32_t hostWindow_ = 0;

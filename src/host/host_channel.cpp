@@ -2,53 +2,102 @@
 
 #include "host/frame.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tastwerk {
+namespace {
 
-void HostChannel::SendToHost(std::wstring payload) {
-  Enqueue(std::move(payload));
-  Drain();
+bool IsClosed(std::mutex& mutex, const bool& closed) {
+  std::lock_guard lock(mutex);
+  return closed;
 }
 
-bool HostChannel::Enqueue(std::wstring payload) {
-  if (closed_) return false;
-  if (queue_.size() >= kMaxQueued) {
-    ++dropped_;
-    return false;
-  }
-  queue_.push_back(std::move(payload));
-  return true;
+}  // namespace
+
+HostChannel::HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle)
+    : port_(std::move(port)), ownHandle_(ownHandle) {}
+
+HostChannel::~HostChannel() {
+  Close();
+  if (thread_.joinable()) thread_.detach();
 }
 
-void HostChannel::Drain() {
-  if (draining_ || closed_) return;
+void HostChannel::Send(std::wstring payload) {
   {
-    draining_ = true;
-    struct Reset {
-      bool& flag;
-      ~Reset() { flag = false; }
-    } reset{draining_};
-    while (!closed_ && !queue_.empty()) {
-      const std::wstring frame = BuildFrame(ownHandle_, queue_.front());
-      queue_.pop_front();
-      if (!WaitUntilHostIsFree()) return;
-      port_.WriteText(frame);
-    }
+    std::lock_guard lock(state_->mutex);
+    if (state_->closed || state_->queue.size() >= kMaxQueued) return;
+    state_->queue.push_back(std::move(payload));
   }
-  if (onIdle_ && !closed_) onIdle_();
+  state_->changed.notify_one();
+  if (!thread_.joinable()) thread_ = std::thread(Deliver, state_, port_, ownHandle_);
+}
+
+bool HostChannel::HasRoom() {
+  std::lock_guard lock(state_->mutex);
+  if (state_->queue.size() < kMaxQueued) return true;
+  state_->roomWanted = true;
+  return false;
 }
 
 void HostChannel::Close() {
-  closed_ = true;
-  queue_.clear();
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->closed = true;
+    state_->queue.clear();
+  }
+  state_->changed.notify_one();
 }
 
-bool HostChannel::WaitUntilHostIsFree() {
-  for (int poll = 0; poll < kMaxPolls; ++poll) {
-    if (!port_.HostHoldsText()) break;
-    port_.Wait(kPollIntervalMs);
-    if (closed_) return false;
+std::size_t HostChannel::WrittenCount() {
+  std::lock_guard lock(state_->mutex);
+  return state_->written;
+}
+
+void HostChannel::Deliver(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
+                          std::int32_t ownHandle) {
+  for (;;) {
+    std::wstring frame;
+    bool roomAgain = false;
+    {
+      std::unique_lock lock(state->mutex);
+      state->changed.wait(lock, [&] { return state->closed || !state->queue.empty(); });
+      if (state->closed) return;
+      frame = BuildFrame(ownHandle, state->queue.front());
+      state->queue.pop_front();
+      roomAgain = std::exchange(state->roomWanted, false);
+    }
+    if (roomAgain) port->RoomAgain();
+    if (!WaitUntilHostIsFree(*state, *port)) return;
+    // A write that has begun is finished whatever happens meanwhile: the
+    // host may be handling it already, and a text must arrive whole.
+    port->WriteText(frame);
+    std::lock_guard lock(state->mutex);
+    ++state->written;
   }
-  return !closed_;
+}
+
+bool HostChannel::WaitUntilHostIsFree(State& state, Port& port) {
+  using std::chrono::milliseconds;
+  const Clock::time_point deadline = port.Now() + kEmptyWindowWait;
+  Clock::duration slowestAnswer{};
+  for (;;) {
+    if (IsClosed(state.mutex, state.closed)) return false;
+    Clock::time_point now = port.Now();
+    if (now >= deadline) return true;
+    // A host that answers slowly gets only the time that is left, and is
+    // not asked when its answer would come too late: it would still be
+    // busy answering when the text is written, and hold that up too.
+    if (slowestAnswer < deadline - now) {
+      const auto left = std::chrono::ceil<milliseconds>(deadline - now);
+      const std::optional<bool> holdsText = port.HostHoldsText(left);
+      if (holdsText == false) return !IsClosed(state.mutex, state.closed);
+      slowestAnswer = std::max(slowestAnswer, port.Now() - now);
+      now = port.Now();
+      if (now >= deadline) continue;
+    }
+    port.Pause(std::min<milliseconds>(kPollInterval, std::chrono::ceil<milliseconds>(deadline - now)));
+  }
 }
 
 }  // namespace tastwerk

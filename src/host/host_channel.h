@@ -1,82 +1,104 @@
 // Delivers texts into the host's window one at a time, each only after the
-// host has taken the one before (its window is empty again).
+// host has taken the one before (its window is empty again), or after the
+// host has had 2.55 s to take it.
 //
-// Waiting for the host pumps window messages, so a button event can arrive
-// and ask to send while an earlier text is still waiting. Such a text goes
-// behind the waiting one in a queue that only the outermost call drains:
-// sends never overtake each other and never nest, however long the host
-// stalls. The queue is bounded, so a host that stops reading cannot make us
-// grow without end.
+// A host can be busy for seconds (loading its music library) or hang. A
+// write into a window that does not answer either waits until the host
+// handles it, or gives up after a timeout; and what becomes of a message
+// whose timed send gave up differs: Windows still hands it to the host
+// later, Wine withdraws it if the host has not begun to handle it. Either
+// way a timed write could lose or double a text. So texts are written by a
+// thread of the channel's own, which waits for each write as long as the
+// host needs and never gives one up, while the program's window thread only
+// queues texts and never waits for the host at all.
 #pragma once
 
+#include "host/host_sender.h"
+
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace tastwerk {
 
-class HostChannel {
+class HostChannel final : public HostSender {
  public:
-  // The host takes a text within a few milliseconds; after 255 polls 10 ms
-  // apart (about 2.5 s) we stop waiting and write anyway, replacing the text
-  // it did not take, so a stalled host delays each text by a bounded time.
-  static constexpr int kMaxPolls = 255;
-  static constexpr int kPollIntervalMs = 10;
+  using Clock = std::chrono::steady_clock;
+
+  // The host takes a text within a few milliseconds. After 255 polls 10 ms
+  // apart we stop waiting and write anyway, replacing the text it did not
+  // take, so a host that never empties its window delays each text by a
+  // bounded time. The bound is counted by the clock: a poll that the host
+  // answers slowly must not stretch it.
+  static constexpr std::chrono::milliseconds kPollInterval{10};
+  static constexpr std::chrono::milliseconds kEmptyWindowWait = 255 * kPollInterval;
   // A held button repeats about every 108 ms, so 64 texts are several seconds
   // of presses: more than any host hiccup that still deserves to be caught up.
   static constexpr std::size_t kMaxQueued = 64;
 
-  // What the channel needs of the platform.
+  // What the channel needs of the platform. Called on the channel's thread
+  // only, one call at a time.
   class Port {
    public:
     virtual ~Port() = default;
-    virtual bool HostHoldsText() = 0;
+    // Whether the host's window holds a text, asked with at most `timeout`
+    // for the answer; nothing when the host did not answer in time. A
+    // window that does not exist reads as empty.
+    virtual std::optional<bool> HostHoldsText(std::chrono::milliseconds timeout) = 0;
+    // Returns once the host has handled the text or its window is gone,
+    // however long that takes.
     virtual void WriteText(const std::wstring& frame) = 0;
-    // Sleeps while window messages keep being handled.
-    virtual void Wait(int ms) = 0;
+    // The pause between two polls.
+    virtual void Pause(std::chrono::milliseconds duration) = 0;
+    virtual Clock::time_point Now() = 0;
+    // A text has left a full queue; tells the window thread so (HasRoom).
+    virtual void RoomAgain() = 0;
   };
 
-  HostChannel(Port& port, std::int32_t ownHandle) : port_(port), ownHandle_(ownHandle) {}
+  HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle);
+  // Does not wait for a write that a hung host holds up: the thread is left
+  // to end on its own, and with the process.
+  ~HostChannel() override;
   HostChannel(const HostChannel&) = delete;
   HostChannel& operator=(const HostChannel&) = delete;
 
-  // Queues `payload` and delivers everything queued, unless a delivery is
-  // already under way further up the stack, which will then deliver it.
-  void SendToHost(std::wstring payload);
+  void Send(std::wstring payload) override;
+  bool HasRoom() override;
+  void Close() override;
 
-  // Puts `payload` behind the waiting texts without delivering. False when
-  // the queue is full (the text is dropped) or the channel is closed.
-  bool Enqueue(std::wstring payload);
-
-  // Delivers the queued texts in order; returns at once when another
-  // delivery is already under way or the channel is closed.
-  void Drain();
-
-  // The window is going away: drop what waits and never write again, even
-  // from a delivery that is pausing further up the stack right now.
-  void Close();
-
-  // Called each time the outermost delivery has finished, so that whoever
-  // held texts back while the queue was busy can hand them over now.
-  void SetOnIdle(std::function<void()> onIdle) { onIdle_ = std::move(onIdle); }
-
-  std::size_t QueuedCount() const { return queue_.size(); }
-  std::size_t DroppedCount() const { return dropped_; }
+  // How many texts have been written so far: a host that takes none for a
+  // while is stuck, not just slow.
+  std::size_t WrittenCount();
 
  private:
-  // Polls until the host's window is empty or the polls run out. False when
-  // the channel was closed meanwhile.
-  bool WaitUntilHostIsFree();
+  // Shared with the thread, which may outlive the channel.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::wstring> queue;
+    std::size_t written = 0;
+    bool roomWanted = false;
+    bool closed = false;
+  };
 
-  Port& port_;
+  static void Deliver(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
+                      std::int32_t ownHandle);
+  // Polls until the host's window is empty or kEmptyWindowWait has passed.
+  // False when the channel was closed meanwhile.
+  static bool WaitUntilHostIsFree(State& state, Port& port);
+
+  const std::shared_ptr<State> state_ = std::make_shared<State>();
+  const std::shared_ptr<Port> port_;
   const std::int32_t ownHandle_;
-  std::deque<std::wstring> queue_;
-  std::size_t dropped_ = 0;
-  std::function<void()> onIdle_;
-  bool draining_ = false;
-  bool closed_ = false;
+  // Started with the first text: the settings window never sends one.
+  std::thread thread_;
 };
 
 }  // namespace tastwerk

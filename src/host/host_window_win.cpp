@@ -1,19 +1,10 @@
 #include "host/host_window_win.h"
 
 #include "util/ansi_win.h"
-#include "util/wait_win.h"
+
+#include <algorithm>
 
 namespace tastwerk {
-namespace {
-
-// A host that hangs must not hang us with it: SMTO_ABORTIFHUNG gives up at
-// once on a window that has stopped reading its messages, and the timeouts
-// bound a host that is only slow. Both far exceed what a working host needs.
-constexpr UINT kReadTimeoutMs = 1000;
-constexpr UINT kWriteTimeoutMs = 5000;
-constexpr UINT kSendFlags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
-
-}  // namespace
 
 HWND HwndFromHandle32(std::int32_t handle) {
   return reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
@@ -23,25 +14,30 @@ std::int32_t Handle32FromHwnd(HWND window) {
   return static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(window));
 }
 
-bool HostWindow::HostHoldsText() {
-  // Two characters are enough to tell empty from not empty.
+std::optional<bool> HostWindow::HostHoldsText(std::chrono::milliseconds timeout) {
+  // Two characters are enough to tell empty from not empty. A read that
+  // gives up is harmless whatever becomes of it, unlike a write; a host
+  // that the system counts as hung is not asked at all.
   char text[2] = {};
   DWORD_PTR copied = 0;
-  if (!::SendMessageTimeoutA(window_, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), kSendFlags,
-                             kReadTimeoutMs, &copied)) {
-    // No such window reads as empty; a busy or hung one still holds its text.
-    return ::IsWindow(window_) != FALSE;
+  const UINT ms = static_cast<UINT>(std::max<std::chrono::milliseconds::rep>(timeout.count(), 1));
+  if (!::SendMessageTimeoutA(window_, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                             SMTO_NORMAL | SMTO_ABORTIFHUNG, ms, &copied)) {
+    if (!::IsWindow(window_)) return false;
+    return std::nullopt;
   }
   return text[0] != '\0';
 }
 
 void HostWindow::WriteText(const std::wstring& frame) {
+  // No timeout: a write that gave up might still reach the host later, or
+  // might not; waiting for it is the only way to know it arrived once.
   const std::string bytes = ToAnsi(frame);
-  DWORD_PTR ignored = 0;
-  ::SendMessageTimeoutA(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()), kSendFlags,
-                        kWriteTimeoutMs, &ignored);
+  ::SendMessageA(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
 }
 
-void HostWindow::Wait(int ms) { tastwerk::Wait(ms); }
+void HostWindow::Pause(std::chrono::milliseconds duration) { ::Sleep(static_cast<DWORD>(duration.count())); }
+
+void HostWindow::RoomAgain() { ::PostMessageW(notify_, roomAgain_, 0, 0); }
 
 }  // namespace tastwerk

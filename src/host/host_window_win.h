@@ -1,9 +1,11 @@
-// The host's command window, reached through its window text.
+// The host's command window, reached through its window text, as the host
+// channel's thread sees it.
 #pragma once
 
 #include "host/host_channel.h"
 #include "util/windows_win.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,19 +18,24 @@ std::int32_t Handle32FromHwnd(HWND window);
 
 class HostWindow final : public HostChannel::Port {
  public:
-  explicit HostWindow(std::int32_t handle = 0) : window_(HwndFromHandle32(handle)) {}
-  // The module learns the host's window only during start-up.
+  // `roomAgain` is posted to `notify` when a text has left a full queue.
+  HostWindow(HWND notify, UINT roomAgain) : notify_(notify), roomAgain_(roomAgain) {}
+  // The module learns the host's window during start-up, before it sends.
   void Attach(std::int32_t handle) { window_ = HwndFromHandle32(handle); }
 
   // A window that does not exist (the host has ended, or the handle is 0)
-  // reads as empty, so a send to it returns at once.
-  bool HostHoldsText() override;
+  // reads as empty, so a text to it is written at once and reaches nobody.
+  std::optional<bool> HostHoldsText(std::chrono::milliseconds timeout) override;
   // The text goes out in the system's ANSI code page, as the host expects.
   void WriteText(const std::wstring& frame) override;
-  void Wait(int ms) override;
+  void Pause(std::chrono::milliseconds duration) override;
+  HostChannel::Clock::time_point Now() override { return HostChannel::Clock::now(); }
+  void RoomAgain() override;
 
  private:
-  HWND window_;
+  std::atomic<HWND> window_ = nullptr;
+  const HWND notify_;
+  const UINT roomAgain_;
 };
 
 }  // namespace tastwerk

@@ -8,7 +8,7 @@
 namespace tastwerk {
 
 DataHandler::DataHandler(const KeyMap& keyMap, NumberFormat numbers, LineDecoder decode,
-                         ReceivedKeyView& view, HostChannel& host)
+                         ReceivedKeyView& view, HostSender& host)
     : keyMap_(keyMap), numbers_(std::move(numbers)), decode_(std::move(decode)), view_(view), host_(host) {}
 
 void DataHandler::OnDataArrival(std::string_view bytes) {
@@ -19,18 +19,17 @@ void DataHandler::OnDataArrival(std::string_view bytes) {
 }
 
 void DataHandler::ProcessWaitingLines() {
-  if (working_) return;  // the call further up the stack takes these in turn
-  working_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{working_};
-  while (!waiting_.empty() && host_.QueuedCount() < HostChannel::kMaxQueued) {
+  while (!waiting_.empty() && host_.HasRoom()) {
     const std::string line = std::move(waiting_.front());
     waiting_.pop_front();
     HandleLine(line);
-    host_.Drain();
   }
+}
+
+std::size_t DataHandler::DropLinesBeyondBound() {
+  std::size_t dropped = 0;
+  for (; waiting_.size() > kMaxWaitingLines; ++dropped) waiting_.pop_back();
+  return dropped;
 }
 
 void DataHandler::HandleLine(std::string_view line) {
@@ -41,7 +40,7 @@ void DataHandler::HandleLine(std::string_view line) {
     return;
   }
   std::wstring command = GetHostCommand(event->buttonName, event->repeatCount, keyMap_, numbers_);
-  if (!command.empty()) host_.Enqueue(std::move(command));
+  if (!command.empty()) host_.Send(std::move(command));
 }
 
 }  // namespace tastwerk

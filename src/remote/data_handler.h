@@ -3,7 +3,7 @@
 // (while the settings window is shown, so the user can assign it).
 #pragma once
 
-#include "host/host_channel.h"
+#include "host/host_sender.h"
 #include "remote/functions.h"
 #include "remote/line_framer.h"
 #include "remote/number_format.h"
@@ -32,7 +32,7 @@ using LineDecoder = std::function<std::wstring(std::string_view)>;
 class DataHandler {
  public:
   DataHandler(const KeyMap& keyMap, NumberFormat numbers, LineDecoder decode, ReceivedKeyView& view,
-              HostChannel& host);
+              HostSender& host);
 
   // While this many complete lines wait for their turn (the host is slow
   // to take texts), the socket should stop reading: the lines then wait in
@@ -41,24 +41,24 @@ class DataHandler {
   static constexpr std::size_t kMaxWaitingLines = 64;
 
   // Handles bytes as they came from the socket: each line they complete is
-  // acted on, and its command delivered, in stream order. Delivery pumps
-  // messages, so bytes can arrive in the middle of it; their lines go
-  // behind the waiting ones, and the outermost call works through them all.
+  // acted on, and its command handed to the host channel, in stream order.
+  // Lines that find the channel full wait here, behind each other.
   void OnDataArrival(std::string_view bytes);
 
   // A new connection: a partial line of the old one can never be completed.
   void OnNewConnection() { framer_.Reset(); }
 
-  // Works through the waiting lines, unless that is already under way
-  // further up the stack. Lines stay waiting while the host channel's queue
-  // is full (another delivery, such as "Register", holds it up); call this
-  // again once that delivery is done (HostChannel::SetOnIdle).
+  // Works through the waiting lines while the host channel has room; call
+  // it again once the channel says it has room again.
   void ProcessWaitingLines();
 
   // True while so many lines or texts wait that reading more should pause.
-  bool Busy() const {
-    return waiting_.size() >= kMaxWaitingLines || host_.QueuedCount() >= HostChannel::kMaxQueued;
-  }
+  bool Busy() { return waiting_.size() >= kMaxWaitingLines || !host_.HasRoom(); }
+
+  // For a host that takes nothing for so long that the connection could
+  // fill up and stall WinLIRC: the newest lines beyond the bound are
+  // dropped, so that reading can go on. Returns how many.
+  std::size_t DropLinesBeyondBound();
   std::size_t PendingBytes() const { return framer_.PendingBytes(); }
   std::size_t WaitingLines() const { return waiting_.size(); }
 
@@ -69,11 +69,10 @@ class DataHandler {
   const NumberFormat numbers_;
   const LineDecoder decode_;
   ReceivedKeyView& view_;
-  HostChannel& host_;
+  HostSender& host_;
   LineFramer framer_;
   std::vector<std::string> completed_;
   std::deque<std::string> waiting_;
-  bool working_ = false;
 };
 
 }  // namespace tastwerk

@@ -18,17 +18,18 @@ bool HandleDialogKey(MSG& msg) {
 
 }  // namespace
 
-void PumpWaitingMessages() {
+bool PumpWaitingMessages() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
+      return true;
     }
     if (HandleDialogKey(msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+  return false;
 }
 
 }  // namespace tastwerk

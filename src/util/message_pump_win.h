@@ -5,7 +5,9 @@
 namespace tastwerk {
 
 // Dispatches all waiting messages and returns. A WM_QUIT found here is put
-// back, so the message loop further up still sees it and ends the program.
-void PumpWaitingMessages();
+// back, so the message loop further up still sees it and ends the program;
+// the result says so, because from then on the queue is never empty and a
+// wait that wakes for messages would wake at once, again and again.
+bool PumpWaitingMessages();
 
 }  // namespace tastwerk

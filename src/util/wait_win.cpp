@@ -27,14 +27,18 @@ std::int64_t NowMicroseconds() {
 // The path when the timer cannot be used: sleep on the message queue with a
 // timeout until the time is up. Slower to wake than a timer but it never
 // spins and never hangs.
-void WaitByClock(std::int64_t deadline) {
+void WaitByClock(std::int64_t deadline, bool quitting) {
   do {
     const std::int64_t remaining = std::max<std::int64_t>(deadline - NowMicroseconds(), 0);
     const DWORD timeoutMs = static_cast<DWORD>((remaining + 999) / 1000);
-    if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, kWakeMask) == WAIT_FAILED) {
-      ::Sleep(std::min<DWORD>(timeoutMs, 10));
+    if (quitting) {
+      ::Sleep(timeoutMs);
+    } else {
+      if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, kWakeMask) == WAIT_FAILED) {
+        ::Sleep(std::min<DWORD>(timeoutMs, 10));
+      }
+      quitting = PumpWaitingMessages();
     }
-    PumpWaitingMessages();
   } while (NowMicroseconds() < deadline);
 }
 
@@ -65,16 +69,19 @@ void Wait(int ms) {
   UniqueHandle timer{::CreateWaitableTimerA(nullptr, TRUE, timerName.c_str())};
   LARGE_INTEGER due;
   due.QuadPart = -std::int64_t{ms} * 10'000;  // relative, in 100 ns units
+  bool quitting = false;
   if (timer && ::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) {
     for (;;) {
       HANDLE handle = timer.get();
-      const DWORD result = ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, kWakeMask);
-      PumpWaitingMessages();
+      // Once the program is ending, only the time is left to wait for.
+      const DWORD result = quitting ? ::WaitForSingleObject(handle, INFINITE)
+                                    : ::MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, kWakeMask);
+      if (!quitting) quitting = PumpWaitingMessages();
       if (result == WAIT_OBJECT_0) return;
       if (result == WAIT_FAILED) break;
     }
   }
-  WaitByClock(deadline);
+  WaitByClock(deadline, quitting);
 }
 
 }  // namespace tastwerk

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace tastwerk {
 namespace {
@@ -17,6 +18,15 @@ std::size_t WorkingSetKb(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
   return ::GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.PeakWorkingSetSize / 1024 : 0;
+}
+
+double CpuSeconds(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+  const auto seconds = [](const FILETIME& time) {
+    return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
 }
 
 std::string Digits(int first, int count) {
@@ -36,13 +46,199 @@ bool DigitsInOrder(const std::vector<std::string>& records, std::size_t count) {
   return true;
 }
 
+// Whether the host's window thread handles messages right now.
+bool HostAnswers(std::int32_t host) {
+  DWORD_PTR ignored = 0;
+  return ::SendMessageTimeoutW(HwndFromHandle32(host), WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) != 0;
+}
+
+// How long the host takes to tell what its window holds.
+double HostReadMs(std::int32_t host) {
+  char text[2];
+  DWORD_PTR copied = 0;
+  const double start = testing::NowMs();
+  ::SendMessageTimeoutA(HwndFromHandle32(host), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                        SMTO_NORMAL, 30'000, &copied);
+  return testing::NowMs() - start;
+}
+
+// The number in the line of the log that starts with `start`, after it.
+std::optional<long long> LoggedNumber(const std::vector<std::string>& log, const std::string& start,
+                                      const std::string& before = "") {
+  for (const std::string& line : log) {
+    if (line.rfind(start, 0) != 0) continue;
+    const std::size_t at = before.empty() ? start.size() : line.find(before);
+    if (at == std::string::npos) continue;
+    return std::atoll(line.c_str() + at + before.size());
+  }
+  return std::nullopt;
+}
+
 class FaultTest : public ModuleFixture {
  protected:
   void Figure(const std::string& text) {
     std::printf("    figure: %s\n", text.c_str());
     RecordProperty("figure", text);
   }
+  std::vector<std::string> ServerLog() { return testing::ReadLines(folder_.File(L"winlirc.log")); }
 };
+
+struct BusyStartCase {
+  const char* behaviour;
+  double startAfterMs;  // how long the host has been busy when Tastwerk starts
+};
+
+TEST_F(FaultTest, AHostBusyForEightSecondsAfterPublishingItsWindowGetsOneRegisterThenEveryPressInOrder) {
+  const BusyStartCase cases[] = {
+      {"started with the host", 0},
+      // After 5 s without a message the system counts the host as hung.
+      {"started once the host counts as hung", 6000},
+  };
+  std::string figures;
+  for (const BusyStartCase& c : cases) {
+    // Tastwerk starts this WinLIRC, which presses two buttons once
+    // connected: while the host is still busy, as at a jukebox loading its
+    // music library.
+    const std::wstring winlirc = InstallWinLirc();
+    KeyMap keys;
+    keys[12] = L"VOL_UP";
+    keys[4] = L"STOP";
+    Configure(winlirc, keys);
+    const std::wstring script = folder_.File(L"presses.txt");
+    std::ofstream(std::filesystem::path(script), std::ios::binary)
+        << "wait-clients 1\nsend 0000000000000001 00 VOL_UP demo\\n\nsend 0000000000000003 00 STOP demo\\n\n";
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_SCRIPT", script.c_str());
+
+    ReferenceHost host({L"0", true});
+    ASSERT_TRUE(host.Tell("busy 8000"));
+    ASSERT_TRUE(PollUntil([&] { return !HostAnswers(host.handle()); }, 30s)) << c.behaviour;
+    const double busySince = testing::NowMs();
+    while (testing::NowMs() - busySince < c.startAfterMs) ::Sleep(50);
+    StartTastwerk(L"/Mod");
+    ASSERT_TRUE(PollUntil([&] { return !host.Records().empty(); }, 60s)) << c.behaviour;
+    const double registeredAfter = (testing::NowMs() - busySince) / 1000;
+    // Waiting for the host is sleeping, not spinning: start-up and a few
+    // hundred polls take a small part of the time.
+    const double cpu = CpuSeconds(tastwerk_->handle());
+    EXPECT_LT(cpu, 1.5) << "seconds of CPU while the host was busy, " << c.behaviour;
+    const std::vector<std::string> records = host.WaitForRecords(3);
+    ASSERT_EQ(records.size(), 3u) << c.behaviour;
+    EXPECT_EQ(records[0].substr(records[0].find('|')), "|Register") << c.behaviour;
+    EXPECT_EQ(records[0][0], 'T') << c.behaviour;
+    EXPECT_EQ(records[1], Frame(records, "CtrlLauter")) << c.behaviour;
+    EXPECT_EQ(records[2], Frame(records, "CtrlStop")) << c.behaviour;
+    ::Sleep(3000);  // time enough for a text to come twice
+    EXPECT_EQ(host.Records(), records) << c.behaviour;
+
+    // The host knows Tastwerk's box, so it can end it, and the WinLIRC that
+    // Tastwerk started goes with it.
+    ASSERT_TRUE(host.Say("AppClose"));
+    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u) << c.behaviour;
+    EXPECT_TRUE(PollUntil([&] { return !WinLircRuns(); }, 30s)) << "the WinLIRC it started is closed, " << c.behaviour;
+    figures += std::string(figures.empty() ? "" : "; ") + c.behaviour + ": Register " +
+               std::to_string(registeredAfter).substr(0, 4) + " s after the host went busy (" +
+               std::to_string(static_cast<int>(cpu * 1000)) + " ms CPU), then " +
+               std::to_string(records.size() - 1) + "/2 presses in order";
+  }
+  Figure(figures + "; none twice, AppClose closed WinLIRC");
+}
+
+TEST_F(FaultTest, AHostThatAnswersEveryPollSlowlyHoldsEachTextForTheBoundNotForMinutes) {
+  KeyMap keys;
+  keys[12] = L"VOL_UP";
+  StartConnectedModule(keys, L"never");  // "Register" stays in the host's window
+  ASSERT_FALSE(HasFatalFailure());
+  ReferenceHost& host = *host_;
+  ASSERT_TRUE(host.Tell("slow-reads 400"));
+  ASSERT_TRUE(PollUntil([&] { return HostReadMs(host.handle()) >= 300; }, 30s));
+  ASSERT_TRUE(winlirc_->WriteLine("send 0000000000000001 00 VOL_UP demo\\n0000000000000001 01 VOL_UP demo\\n"
+                                  "0000000000000001 02 VOL_UP demo\\n"));
+  // Each text waits 2.55 s for a window that never empties, then replaces
+  // what it holds.
+  std::vector<double> arrived = {testing::NowMs()};
+  for (std::size_t count = 2; count <= 4; ++count) {
+    ASSERT_TRUE(PollUntil([&] { return host.Records().size() >= count; }, 60s)) << "text " << count - 1;
+    arrived.push_back(testing::NowMs());
+  }
+  std::string gaps;
+  for (std::size_t i = 2; i < arrived.size(); ++i) {
+    const double gap = (arrived[i] - arrived[i - 1]) / 1000;
+    EXPECT_GE(gap, 2.4) << "text " << i;
+    EXPECT_LE(gap, 3.5) << "text " << i << ": counted by polls, each of 400 ms, it would be minutes";
+    gaps += (gaps.empty() ? "" : ", ") + std::to_string(gap).substr(0, 4) + " s";
+  }
+  const std::vector<std::string> records = host.Records();
+  EXPECT_EQ(records.size(), 4u);
+  for (std::size_t i = 1; i < records.size(); ++i) EXPECT_EQ(records[i], "O" + Frame(records, "CtrlLauter").substr(1));
+  Figure("every poll answered in 400 ms, window never emptied: texts " + gaps + " apart");
+}
+
+TEST_F(FaultTest, AHostHungForGoodNeverStallsWinLircAndHoldsOnlyABoundedBacklog) {
+  KeyMap keys;
+  keys[12] = L"VOL_UP";
+  Configure(L"", keys);
+  host_.emplace(ReferenceHost::Options{L"0", true});
+  winlirc_ = StartServer();
+  const std::string press = "0000000000000001 00 VOL_UP demo\\n";
+  const std::size_t pressBytes = press.size() - 1;  // the escape is one byte
+
+  // First, what a connection holds when its client stops reading: a client
+  // of our own that never reads.
+  long long holds = 0;
+  {
+    WinsockScope winsock;
+    UniqueSocket client;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = ::htons(8765);
+    address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+          client.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+          return ::connect(client.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        },
+        30s));
+    ASSERT_TRUE(winlirc_->WriteLine("wait-clients 1"));
+    ASSERT_TRUE(winlirc_->WriteLine("fill " + press));
+    ASSERT_TRUE(PollUntil([&] { return LoggedNumber(ServerLog(), "fill: ").has_value(); }, 60s));
+    holds = *LoggedNumber(ServerLog(), "fill: ");
+  }
+  ASSERT_TRUE(PollUntil([&] { return LoggedNumber(ServerLog(), "client closed, ") == 0; }, 30s));
+
+  StartTastwerk(L"/Mod");
+  ReferenceHost& host = *host_;
+  ASSERT_EQ(host.WaitForRecords(1).size(), 1u) << "no Register";
+  ASSERT_TRUE(winlirc_->WriteLine("wait-clients 1"));
+  ASSERT_TRUE(winlirc_->WriteLine("send " + press));
+  ASSERT_EQ(host.WaitForRecords(2).size(), 2u);
+  const std::size_t idleKb = WorkingSetKb(tastwerk_->handle());
+
+  // The host hangs and never comes back; the user goes on pressing, far
+  // more than the connection holds.
+  ASSERT_TRUE(host.Tell("busy 600000"));
+  ASSERT_TRUE(PollUntil([&] { return !HostAnswers(host.handle()); }, 30s));
+  const long long flood = std::max<long long>(3 * holds, 20'000);
+  ASSERT_TRUE(winlirc_->WriteLine("repeat " + std::to_string(flood) + " " + press));
+  ASSERT_TRUE(PollUntil([&] { return LoggedNumber(ServerLog(), "repeat sent ").has_value(); }, 600s));
+  const std::vector<std::string> log = ServerLog();
+  const long long longestSendMs = LoggedNumber(log, "repeat sent ", "longest send ").value_or(-1);
+  for (const std::string& line : log) EXPECT_EQ(line.find("send failed"), std::string::npos) << line;
+  EXPECT_GE(longestSendMs, 0);
+  // A flood at machine speed fills the connection at once, before the host
+  // counts as stuck (5 s); a remote's ten presses a second never do.
+  EXPECT_LT(longestSendMs, 8000) << "WinLIRC would have been deaf that long";
+  const std::size_t peakKb = WorkingSetKb(tastwerk_->handle());
+  EXPECT_LT(peakKb, idleKb + 8 * 1024);
+  EXPECT_TRUE(tastwerk_->IsRunning());
+
+  // The user ends the hung jukebox: the host watch ends Tastwerk.
+  host.Kill();
+  EXPECT_TRUE(tastwerk_->WaitForExit(60s).has_value());
+  Figure("a connection holds " + std::to_string(holds) + " presses (" + std::to_string(holds * pressBytes / 1024) +
+         " KiB) before a blocking send stalls; " + std::to_string(flood) +
+         " presses at a hung host: longest send " + std::to_string(longestSendMs) + " ms, working set " +
+         std::to_string(idleKb) + " -> " + std::to_string(peakKb) + " KB");
+}
 
 TEST_F(FaultTest, WinLircKilledAndRestartedTwentyTimesLosesNoPressMadeWhileConnected) {
   Configure(L"");

@@ -3,9 +3,9 @@
 //
 // Invariants: the same bytes give the same commands however they are cut;
 // a command is only ever sent for a line that is an event line (at least
-// four fields, a hexadecimal code, a button name); every frame starts with
-// our handle and "|"; the partial line never outgrows its bound.
-#include "host/host_channel.h"
+// four fields, a hexadecimal code, a button name); every command starts
+// with "Ctrl"; the partial line never outgrows its bound.
+#include "host/host_sender.h"
 #include "remote/data_handler.h"
 #include "remote/line_framer.h"
 
@@ -20,12 +20,12 @@
 namespace tastwerk {
 namespace {
 
-class RecordingHost final : public HostChannel::Port {
+class RecordingHost final : public HostSender {
  public:
-  std::vector<std::wstring> frames;
-  bool HostHoldsText() override { return false; }
-  void WriteText(const std::wstring& frame) override { frames.push_back(frame); }
-  void Wait(int) override {}
+  std::vector<std::wstring> texts;
+  void Send(std::wstring payload) override { texts.push_back(std::move(payload)); }
+  bool HasRoom() override { return true; }
+  void Close() override {}
 };
 
 class Window final : public ReceivedKeyView {
@@ -76,17 +76,16 @@ bool IsEventLine(const std::string& line) {
 }
 
 struct Outcome {
-  std::vector<std::wstring> frames;
+  std::vector<std::wstring> commands;
   std::vector<std::wstring> names;
 };
 
 Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool settingsShown) {
   RecordingHost host;
-  HostChannel channel(host, -42);
   Window window;
   window.shown = settingsShown;
   const KeyMap keys = Keys();
-  DataHandler handler(keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, window, channel);
+  DataHandler handler(keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, window, host);
   std::size_t at = 0;
   for (std::size_t cut : cuts) {
     handler.OnDataArrival(stream.substr(at, cut - at));
@@ -95,7 +94,7 @@ Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool 
   }
   handler.OnDataArrival(stream.substr(at));
   Check(handler.PendingBytes() <= LineFramer::kMaxLineBytes);
-  return {host.frames, window.names};
+  return {host.texts, window.names};
 }
 
 }  // namespace
@@ -115,15 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome whole = Run(stream, {}, false);
   const Outcome pieces = Run(stream, cuts, false);
-  Check(whole.frames == pieces.frames);
-  Check(whole.frames.size() <= events);
-  for (const std::wstring& frame : whole.frames) {
-    Check(frame.rfind(L"-42|Ctrl", 0) == 0);
-    Check(frame.size() > 8);
+  Check(whole.commands == pieces.commands);
+  Check(whole.commands.size() <= events);
+  for (const std::wstring& text : whole.commands) {
+    Check(text.rfind(L"Ctrl", 0) == 0);
+    Check(text.size() > 4);
   }
 
   const Outcome settings = Run(stream, cuts, true);
-  Check(settings.frames.empty());
+  Check(settings.commands.empty());
   Check(settings.names.size() == events);
   for (const std::wstring& name : settings.names) Check(!name.empty());
   return 0;

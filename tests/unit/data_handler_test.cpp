@@ -1,6 +1,6 @@
 #include "remote/data_handler.h"
 
-#include "fake_host.h"
+#include "fake_sender.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +30,12 @@ class DataHandlerTest : public ::testing::Test {
     keys_[10] = L"N\u00e4chster";
   }
 
-  std::vector<std::wstring> Commands() const {
-    std::vector<std::wstring> commands;
-    for (const std::wstring& frame : host_.written) commands.push_back(frame.substr(frame.find(L'|') + 1));
-    return commands;
-  }
+  const std::vector<std::wstring>& Commands() const { return host_.sent; }
 
   KeyMap keys_;
-  FakeHost host_;
-  HostChannel channel_{host_, 99};
+  FakeSender host_;
   FakeSettingsWindow window_;
-  DataHandler handler_{keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, window_, channel_};
+  DataHandler handler_{keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, window_, host_};
 };
 
 TEST_F(DataHandlerTest, EveryLineOfAnArrivalIsActedOnInOrder) {
@@ -51,12 +46,11 @@ TEST_F(DataHandlerTest, EveryLineOfAnArrivalIsActedOnInOrder) {
       "0000000000000003 00 STOP demo\n"
       "0000000000000003 01 STOP demo\n");
   EXPECT_EQ(Commands(), (std::vector<std::wstring>{L"CtrlLauter", L"CtrlLauter", L"CtrlNumberClick|7", L"CtrlStop"}));
-  EXPECT_EQ(host_.written.front(), L"99|CtrlLauter");
 }
 
 TEST_F(DataHandlerTest, ALineSplitOverTwoArrivalsIsOneEvent) {
   handler_.OnDataArrival("0000000000000001 00 VOL");
-  EXPECT_TRUE(host_.written.empty());
+  EXPECT_TRUE(host_.sent.empty());
   handler_.OnDataArrival("_UP demo\n");
   EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
 }
@@ -86,27 +80,11 @@ TEST_F(DataHandlerTest, WithTheSettingsWindowShownNamesAreShownAndNothingIsSent)
       "0000000000000002 00 7 demo\n"
       "BEGIN\n"  // no event: the name the user just saw stays
       "0000000000000001 00 UNASSIGNED demo\r\n");
-  EXPECT_TRUE(host_.written.empty());
+  EXPECT_TRUE(host_.sent.empty());
   EXPECT_EQ(window_.shownNames, (std::vector<std::wstring>{L"VOL_UP", L"VOL_UP", L"7", L"UNASSIGNED"}));
 }
 
-TEST_F(DataHandlerTest, BytesArrivingWhileACommandWaitsForTheHostQueueBehindTheirPredecessors) {
-  host_.pollsUntilTaken = 2;
-  int arrivals = 0;
-  host_.duringWait = [&](int) {
-    // The socket delivers more data while the channel waits for the host.
-    if (arrivals < 2) {
-      ++arrivals;
-      handler_.OnDataArrival(arrivals == 1 ? "0000000000000002 00 3 demo\n0000000000000002 00 4 de"
-                                           : "mo\n");
-    }
-  };
-  handler_.OnDataArrival("0000000000000002 00 1 demo\n0000000000000002 00 2 demo\n");
-  EXPECT_EQ(Commands(), (std::vector<std::wstring>{L"CtrlNumberClick|1", L"CtrlNumberClick|2",
-                                                   L"CtrlNumberClick|3", L"CtrlNumberClick|4"}));
-}
-
-TEST_F(DataHandlerTest, ABurstOfManyLinesInOneReadIsDeliveredWhole) {
+TEST_F(DataHandlerTest, ABurstOfManyLinesInOneReadIsHandedOverWhole) {
   // Under load lircd hands over hundreds of lines in one read.
   std::string burst;
   std::vector<std::wstring> expected;
@@ -116,52 +94,46 @@ TEST_F(DataHandlerTest, ABurstOfManyLinesInOneReadIsDeliveredWhole) {
   }
   handler_.OnDataArrival(burst);
   EXPECT_EQ(Commands(), expected);
-  EXPECT_EQ(channel_.DroppedCount(), 0u);
 }
 
-TEST_F(DataHandlerTest, LinesPileUpOnlyWhileTheHostIsSlowAndThenSayStopReading) {
-  host_.pollsUntilTaken = 3;  // every text takes three polls, a line comes at each
-  std::vector<std::wstring> expected = {L"CtrlStop", L"CtrlStop"};
-  int arrivals = 0;
-  bool wasBusy = false;
-  host_.duringWait = [&](int) {
-    if (arrivals < 150) {
-      handler_.OnDataArrival("0000000000000001 0" + std::to_string(arrivals % 10) + " VOL_UP demo\n");
-      expected.push_back(L"CtrlLauter");
-      ++arrivals;
-    }
-    wasBusy = wasBusy || handler_.Busy();
-  };
-  // A real socket stops reading while Busy(); here the lines keep coming,
-  // which shows that even then nothing is dropped or reordered.
-  handler_.OnDataArrival("0000000000000003 00 STOP demo\n0000000000000003 00 STOP demo\n");
-  EXPECT_TRUE(wasBusy);
-  EXPECT_FALSE(handler_.Busy());
-  EXPECT_EQ(Commands(), expected);
-  EXPECT_EQ(channel_.DroppedCount(), 0u);
+std::string Digits(int first, int count) {
+  std::string lines;
+  for (int i = first; i < first + count; ++i) lines += "0000000000000002 00 " + std::to_string(i % 10) + " demo\n";
+  return lines;
 }
 
-TEST_F(DataHandlerTest, AFloodWhileAnotherTextWaitsIsHeldBackAndDeliveredWholeAfterIt) {
-  // As the window wires it: once a delivery is done, held-back lines go on.
-  channel_.SetOnIdle([&] { handler_.ProcessWaitingLines(); });
-  host_.HoldText();
-  host_.pollsUntilTaken = 5;
-  std::string flood;
-  std::vector<std::wstring> expected = {L"Register"};
-  for (int i = 0; i < 300; ++i) {
-    flood += "0000000000000002 00 " + std::to_string(i % 10) + " demo\n";
-    expected.push_back(L"CtrlNumberClick|" + std::to_wstring(i % 10));
-  }
-  bool busyDuringRegister = false;
-  host_.duringWait = [&](int wait) {
-    if (wait == 2) handler_.OnDataArrival(flood);  // one read of 300 lines
-    if (host_.written.empty()) busyDuringRegister = busyDuringRegister || handler_.Busy();
-  };
-  channel_.SendToHost(L"Register");  // waits: the host still holds a text
-  EXPECT_TRUE(busyDuringRegister) << "the socket should stop reading meanwhile";
-  EXPECT_EQ(Commands(), expected);
-  EXPECT_EQ(channel_.DroppedCount(), 0u);
+std::vector<std::wstring> DigitCommands(int first, int count) {
+  std::vector<std::wstring> commands;
+  for (int i = first; i < first + count; ++i) commands.push_back(L"CtrlNumberClick|" + std::to_wstring(i % 10));
+  return commands;
+}
+
+TEST_F(DataHandlerTest, LinesThatFindTheChannelFullWaitInOrderAndSayStopReadingAtTheirBound) {
+  host_.capacity = 5;  // "Register" and four more, say, wait for a busy host
+  handler_.OnDataArrival(Digits(0, 3));
   EXPECT_FALSE(handler_.Busy());
+  handler_.OnDataArrival(Digits(3, 4));
+  EXPECT_EQ(Commands(), DigitCommands(0, 5));
+  EXPECT_TRUE(handler_.Busy()) << "no room: reading should pause";
+  // A socket that reads on anyway (the last bytes before a close): kept.
+  handler_.OnDataArrival(Digits(7, DataHandler::kMaxWaitingLines));
+  host_.Take(3);
+  handler_.ProcessWaitingLines();
+  EXPECT_EQ(Commands(), DigitCommands(0, 8));
+  host_.capacity = 1000;
+  handler_.ProcessWaitingLines();
+  EXPECT_EQ(Commands(), DigitCommands(0, 7 + DataHandler::kMaxWaitingLines));
+  EXPECT_FALSE(handler_.Busy());
+}
+
+TEST_F(DataHandlerTest, OnlyTheNewestLinesBeyondTheBoundAreDroppedWhenAStuckHostMakesUsReadOn) {
+  host_.capacity = 1;
+  handler_.OnDataArrival(Digits(0, 1 + DataHandler::kMaxWaitingLines + 10));
+  EXPECT_EQ(handler_.DropLinesBeyondBound(), 10u);
+  EXPECT_EQ(handler_.DropLinesBeyondBound(), 0u);
+  host_.capacity = 1000;
+  handler_.ProcessWaitingLines();
+  EXPECT_EQ(Commands(), DigitCommands(0, 1 + DataHandler::kMaxWaitingLines));
 }
 
 TEST_F(DataHandlerTest, ANewConnectionDropsThePartialLineOfTheOldOne) {

@@ -1,12 +1,21 @@
 #include "host/host_channel.h"
 
-#include "fake_host.h"
+#include "fake_host_port.h"
 #include "host/frame.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 namespace tastwerk {
 namespace {
+
+using ms = std::chrono::milliseconds;
+
+// Nothing tells when a thread has not done something; a moment of real time
+// is its chance to show that it would.
+void GiveTheThreadAChanceToWrite() { std::this_thread::sleep_for(ms{100}); }
 
 TEST(BuildFrame, HandleThenBarThenPayloadWithSignedHandles) {
   EXPECT_EQ(BuildFrame(786, L"CtrlNumberClick|7"), L"786|CtrlNumberClick|7");
@@ -19,104 +28,119 @@ TEST(BuildFrame, HandleThenBarThenPayloadWithSignedHandles) {
 struct PollCase {
   const char* behaviour;
   int pollsUntilTaken;
-  int expectedWaits;
+  ms pollCost;
+  ms expectedWait;
+  int expectedPolls;
 };
 
-TEST(SendToHost, WaitsUntilTheHostHasTakenThePreviousTextButNoLongerThan255Polls) {
+TEST(HostChannel, WaitsUntilTheHostHasTakenThePreviousTextButNoLongerThanTheClockAllows) {
   const PollCase cases[] = {
-      {"host empties at once", 0, 0},
-      {"host empties after three polls", 3, 3},
-      {"host never empties", -1, HostChannel::kMaxPolls},
+      {"host empties at once", 0, ms{0}, ms{0}, 1},
+      {"host empties after three polls", 3, ms{0}, ms{30}, 4},
+      {"host never empties: 255 polls 10 ms apart", -1, ms{0}, ms{2550}, 255},
+      // Counted in polls, 255 answers of 400 ms would hold one text for
+      // almost two minutes.
+      {"host never empties and answers each poll slowly", -1, ms{400}, ms{2550}, 6},
+      {"host does not answer at all", -1, ms{60'000}, ms{2550}, 1},
   };
   for (const PollCase& c : cases) {
-    FakeHost host;
-    host.pollsUntilTaken = c.pollsUntilTaken;
+    auto host = std::make_shared<FakeHostPort>();
+    host->pollsUntilTaken = c.pollsUntilTaken;
+    host->pollCost = c.pollCost;
     HostChannel channel(host, 42);
-    channel.SendToHost(L"first");
-    channel.SendToHost(L"second");
-    ASSERT_EQ(host.written, (std::vector<std::wstring>{L"42|first", L"42|second"})) << c.behaviour;
-    EXPECT_EQ(host.waitsBeforeWrite, (std::vector<int>{0, c.expectedWaits})) << c.behaviour;
+    channel.Send(L"first");
+    channel.Send(L"second");
+    ASSERT_TRUE(host->WaitForWrites(2)) << c.behaviour;
+    const std::vector<FakeHostPort::Write> writes = host->writes();
+    EXPECT_EQ(writes[0].frame, L"42|first") << c.behaviour;
+    EXPECT_EQ(writes[1].frame, L"42|second") << c.behaviour;
+    EXPECT_EQ(writes[1].waited, c.expectedWait) << c.behaviour;
+    EXPECT_EQ(writes[1].polls, c.expectedPolls) << c.behaviour;
   }
 }
 
-TEST(SendToHost, NeverPollsAfterTheLastWait) {
-  FakeHost host;
-  host.pollsUntilTaken = -1;
-  host.HoldText();
-  HostChannel channel(host, 1);
-  channel.SendToHost(L"x");
-  EXPECT_EQ(host.waits, HostChannel::kMaxPolls);
-  EXPECT_EQ(host.polls, HostChannel::kMaxPolls);
+TEST(HostChannel, AWriteTheHostHoldsUpIsWaitedForAndNeverRepeatedAndTheRestFollowInOrder) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->SetHoldWrites(true);  // the host is busy for as long as the test likes
+  HostChannel channel(host, 7);
+  channel.Send(L"Register");
+  ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
+  // The sender never waits for the host: these go straight into the queue.
+  for (const wchar_t* text : {L"a", L"b", L"c"}) channel.Send(text);
+  EXPECT_EQ(host->writesBegun(), 1);
+  host->SetHoldWrites(false);
+  ASSERT_TRUE(host->WaitForWrites(4));
+  EXPECT_EQ(host->frames(), (std::vector<std::wstring>{L"7|Register", L"7|a", L"7|b", L"7|c"}));
+  EXPECT_EQ(host->writesBegun(), 4) << "each text is written exactly once";
+  EXPECT_EQ(channel.WrittenCount(), 4u);
 }
 
-TEST(SendToHost, TextsSentWhileAnotherWaitsGoBehindItInOrder) {
-  FakeHost host;
-  host.pollsUntilTaken = 3;
+TEST(HostChannel, AFullQueueHasNoRoomUntilATextLeavesItAndThenSaysSoOnce) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->SetHoldWrites(true);
   HostChannel channel(host, 7);
-  int depth = 0;
-  host.duringWait = [&](int wait) {
-    // A button handler running inside the wait sends too.
-    ++depth;
-    if (wait <= 4) channel.SendToHost(L"nested" + std::to_wstring(wait));
-    EXPECT_EQ(depth, 1) << "sends must never nest";
-    --depth;
-  };
-  channel.SendToHost(L"1");
-  channel.SendToHost(L"2");
-  EXPECT_EQ(host.written, (std::vector<std::wstring>{L"7|1", L"7|2", L"7|nested1", L"7|nested2", L"7|nested3",
-                                                     L"7|nested4"}));
-  EXPECT_EQ(channel.QueuedCount(), 0u);
+  channel.Send(L"in flight");
+  ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
+  for (std::size_t i = 0; i < HostChannel::kMaxQueued; ++i) {
+    EXPECT_TRUE(channel.HasRoom());
+    channel.Send(L"t" + std::to_wstring(i));
+  }
+  EXPECT_FALSE(channel.HasRoom());
+  EXPECT_FALSE(channel.HasRoom());
+  channel.Send(L"beyond the bound");  // a caller that did not ask: dropped
+  EXPECT_EQ(host->roomAgain(), 0);
+  host->SetHoldWrites(false);
+  ASSERT_TRUE(host->WaitForWrites(1 + HostChannel::kMaxQueued));
+  EXPECT_EQ(host->roomAgain(), 1);
+  const std::vector<std::wstring> frames = host->frames();
+  ASSERT_EQ(frames.size(), 1 + HostChannel::kMaxQueued);
+  EXPECT_EQ(frames[1], L"7|t0");
+  EXPECT_EQ(frames.back(), L"7|t63");
+  EXPECT_TRUE(channel.HasRoom());
 }
 
-TEST(SendToHost, AStalledHostFillsTheQueueToItsBoundAndTheNewestAreDropped) {
-  FakeHost host;
-  host.pollsUntilTaken = -1;
+TEST(HostChannel, AfterCloseNothingMoreIsWrittenThanTheWriteAlreadyUnderWay) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->SetHoldWrites(true);
   HostChannel channel(host, 7);
-  host.duringWait = [&](int wait) {
-    if (wait == 1) {
-      for (int i = 0; i < 100; ++i) channel.SendToHost(L"t" + std::to_wstring(i));
-      EXPECT_EQ(channel.QueuedCount(), HostChannel::kMaxQueued);
-    }
-  };
-  channel.SendToHost(L"a");
-  channel.SendToHost(L"b");  // waits on "a", which the host never takes
-  ASSERT_EQ(host.written.size(), 2 + HostChannel::kMaxQueued);
-  EXPECT_EQ(host.written[2], L"7|t0");
-  EXPECT_EQ(host.written.back(), L"7|t63");
-  EXPECT_EQ(channel.DroppedCount(), 100 - HostChannel::kMaxQueued);
+  channel.Send(L"under way");
+  channel.Send(L"waiting");
+  ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
+  channel.Close();  // "AppClose" while the host holds the first write up
+  channel.Send(L"after close");
+  host->SetHoldWrites(false);
+  ASSERT_TRUE(host->WaitForWrites(1));
+  GiveTheThreadAChanceToWrite();
+  EXPECT_EQ(host->frames(), std::vector<std::wstring>{L"7|under way"});
 }
 
-TEST(SendToHost, SaysWhenTheOutermostDeliveryIsDone) {
-  FakeHost host;
-  host.pollsUntilTaken = 2;
+TEST(HostChannel, ClosingWhileAWaitForTheHostIsUnderWayEndsItWithoutWriting) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->pollsUntilTaken = -1;
+  host->HoldText();
+  host->SetHoldPauses(true);
   HostChannel channel(host, 7);
-  std::vector<std::size_t> idleWithWritten;
-  channel.SetOnIdle([&] { idleWithWritten.push_back(host.written.size()); });
-  host.duringWait = [&](int wait) {
-    if (wait == 1) channel.SendToHost(L"nested");  // no idle call from inside
-  };
-  channel.SendToHost(L"a");
-  channel.SendToHost(L"b");
-  EXPECT_EQ(idleWithWritten, (std::vector<std::size_t>{1, 3}));
+  channel.Send(L"never written");
+  ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.pausesBegun_ == 1; }));
   channel.Close();
-  channel.SendToHost(L"closed");
-  EXPECT_EQ(idleWithWritten.size(), 2u);
+  channel.Send(L"nor this");
+  host->SetHoldPauses(false);
+  GiveTheThreadAChanceToWrite();
+  EXPECT_TRUE(host->frames().empty());
 }
 
-TEST(SendToHost, NothingIsWrittenOnceTheChannelClosesInsideAWait) {
-  FakeHost host;
-  host.pollsUntilTaken = -1;
-  HostChannel channel(host, 7);
-  host.duringWait = [&](int wait) {
-    if (wait == 1) channel.SendToHost(L"queued");
-    if (wait == 2) channel.Close();  // "AppClose" handled inside the wait
-  };
-  channel.SendToHost(L"first");
-  channel.SendToHost(L"waiting");
-  channel.SendToHost(L"after close");
-  EXPECT_EQ(host.written, std::vector<std::wstring>{L"7|first"});
-  EXPECT_EQ(host.waits, 2);
-  EXPECT_FALSE(channel.Enqueue(L"late"));
+TEST(HostChannel, GoingAwayDoesNotWaitForAWriteThatAHungHostHoldsUp) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->SetHoldWrites(true);
+  {
+    HostChannel channel(host, 7);
+    channel.Send(L"held");
+    channel.Send(L"behind it");
+    ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
+  }  // would never return if it waited for the thread
+  host->SetHoldWrites(false);
+  ASSERT_TRUE(host->WaitForWrites(1));
+  EXPECT_EQ(host->frames(), std::vector<std::wstring>{L"7|held"});
 }
 
 }  // namespace

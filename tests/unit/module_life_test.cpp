@@ -1,7 +1,7 @@
 #include "app/module_life.h"
 
 #include "app/reconnect.h"
-#include "fake_host.h"
+#include "fake_sender.h"
 #include "fake_processes.h"
 
 #include <gtest/gtest.h>
@@ -68,16 +68,11 @@ class ModuleLifeTest : public ::testing::Test {
     platform_.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = hostValue;
     platform_.processes.files = {kWinLirc};
   }
-  std::vector<std::wstring> Sent() const {
-    std::vector<std::wstring> texts;
-    for (const auto& frame : host_.written) texts.push_back(frame.substr(frame.find(L'|') + 1));
-    return texts;
-  }
+  const std::vector<std::wstring>& Sent() const { return host_.sent; }
 
   FakePlatform platform_;
-  FakeHost host_;
-  HostChannel channel_{host_, 5};
-  ModuleLife module_{platform_, channel_};
+  FakeSender host_;
+  ModuleLife module_{platform_, host_};
 };
 
 TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
@@ -103,11 +98,10 @@ TEST_F(ModuleLifeTest, ModuleModeWithoutAHostWindowEndsAtOnceAndLeavesWinLircRun
     FakePlatform platform;
     platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
     platform.processes.files = {kWinLirc};
-    FakeHost host;
-    HostChannel channel(host, 5);
-    ModuleLife module(platform, channel);
+    FakeSender host;
+    ModuleLife module(platform, host);
     module.StartUp({L"/Mod"});  // no window 1312 exists
-    EXPECT_TRUE(host.written.empty());
+    EXPECT_TRUE(host.sent.empty());
     EXPECT_FALSE(platform.hostWatchOn);
     EXPECT_EQ(platform.destroyed, 1);
     EXPECT_EQ(platform.processes.started.size(), 1u);
@@ -120,12 +114,11 @@ TEST_F(ModuleLifeTest, AnyOtherArgumentsOpenTheSettings) {
        {std::vector<std::wstring>{}, {L"/mod"}, {L"/MOD"}, {L"/Mod", L"x"}, {L"/Mod "}, {L"Mod"}}) {
     FakePlatform platform;
     platform.ini.values[{kSettings, L"Tasten", L"Lauter"}] = L"VOL_UP";
-    FakeHost host;
-    HostChannel channel(host, 5);
-    ModuleLife module(platform, channel);
+    FakeSender host;
+    ModuleLife module(platform, host);
     module.StartUp(arguments);
     EXPECT_EQ(platform.log.back(), L"show settings  VOL_UP");
-    EXPECT_TRUE(host.written.empty());
+    EXPECT_TRUE(host.sent.empty());
     EXPECT_FALSE(platform.hostWatchOn);
   }
 }
@@ -151,9 +144,8 @@ TEST_F(ModuleLifeTest, AppCloseClosesWinLircOnlyWhenWeStartedIt) {
     platform.processes.files = {kWinLirc};
     if (c.winLircRanBefore) platform.processes.processes = {{9, L"winlirc.exe"}};
     platform.processes.endsAfterWaits = 0;
-    FakeHost host;
-    HostChannel channel(host, 5);
-    ModuleLife module(platform, channel);
+    FakeSender host;
+    ModuleLife module(platform, host);
     module.StartUp({L"/Mod"});
     if (!c.winLircRanBefore && !c.path.empty()) platform.processes.processes = {{9, L"winlirc.exe"}};
 
@@ -161,7 +153,7 @@ TEST_F(ModuleLifeTest, AppCloseClosesWinLircOnlyWhenWeStartedIt) {
     EXPECT_EQ(platform.processes.terminated.size(), c.expectTerminated ? 1u : 0u) << c.behaviour;
     EXPECT_EQ(platform.destroyed, 1) << c.behaviour;
     EXPECT_EQ(platform.log[platform.log.size() - 2], L"close connection") << c.behaviour;
-    EXPECT_EQ(host.written.size(), 1u) << "only Register, " << c.behaviour;
+    EXPECT_EQ(host.sent, std::vector<std::wstring>{L"Register"}) << "only Register, " << c.behaviour;
   }
 }
 
@@ -186,7 +178,7 @@ TEST_F(ModuleLifeTest, UnloadsOnceWhateverArrivesWhileWinLircIsBeingClosed) {
     module_.OnHostText(L"AppClose");
     platform_.existingWindow = 0;
     module_.OnHostWatchTick();
-    channel_.SendToHost(L"CtrlLauter");  // a button pressed meanwhile
+    host_.Send(L"CtrlLauter");  // a button pressed meanwhile
   };
   module_.OnHostText(L"AppClose");
   EXPECT_EQ(handled, kCloseAttempts);
@@ -195,18 +187,24 @@ TEST_F(ModuleLifeTest, UnloadsOnceWhateverArrivesWhileWinLircIsBeingClosed) {
   EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"}) << "nothing after the unload began";
 }
 
-TEST_F(ModuleLifeTest, AppCloseWhileRegisterWaitsEndsWithoutStartingTheWatch) {
-  Configure(kWinLirc, L"1312");
-  platform_.existingWindow = 1312;
-  host_.HoldText();
-  host_.pollsUntilTaken = -1;
-  host_.duringWait = [&](int wait) {
-    if (wait == 3) module_.OnHostText(L"AppClose");
-  };
-  module_.StartUp({L"/Mod"});
-  EXPECT_TRUE(host_.written.empty());
-  EXPECT_FALSE(platform_.hostWatchOn);
-  EXPECT_EQ(platform_.destroyed, 1);
+TEST_F(ModuleLifeTest, UnloadingClosesTheWayToTheHostWhateverEndsTheModule) {
+  for (const char* cause : {"AppClose", "host watch"}) {
+    FakePlatform platform;
+    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
+    platform.existingWindow = 77;
+    FakeSender host;
+    ModuleLife module(platform, host);
+    module.StartUp({L"/Mod"});
+    EXPECT_FALSE(host.closed) << cause;
+    if (std::string(cause) == "AppClose") {
+      module.OnHostText(L"AppClose");
+    } else {
+      platform.existingWindow = 0;
+      module.OnHostWatchTick();
+    }
+    EXPECT_TRUE(host.closed) << cause;
+    EXPECT_EQ(platform.destroyed, 1) << cause;
+  }
 }
 
 TEST_F(ModuleLifeTest, TheHostWatchEndsTheModuleWhenTheHostWindowIsGone) {

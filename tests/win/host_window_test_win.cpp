@@ -1,5 +1,5 @@
 // The host channel against the reference host in another process: real
-// window handles, real WM_GETTEXT/WM_SETTEXT across processes, real waits.
+// window handles, real WM_GETTEXT/WM_SETTEXT across processes, real time.
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
 
@@ -13,11 +13,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 namespace tastwerk {
 namespace {
 
 using testing::NowMs;
+
+// Posted to our box when a full queue has room again; an edit box ignores it.
+constexpr UINT kRoomAgain = WM_APP + 9;
 
 // Our side: an edit box whose handle leads every frame, as AppComm does.
 class OwnBox {
@@ -26,6 +30,7 @@ class OwnBox {
       : window_(::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                   ::GetModuleHandleW(nullptr), nullptr)) {}
   std::int32_t handle() const { return Handle32FromHwnd(window_.get()); }
+  HWND get() const { return window_.get(); }
 
  private:
   UniqueHwnd window_;
@@ -34,7 +39,10 @@ class OwnBox {
 // A reference host whose window empties after `clearAfter`, and our channel
 // into it.
 struct Link {
-  explicit Link(const std::wstring& clearAfter) : host({clearAfter, false}), window(host.handle()) {}
+  explicit Link(const std::wstring& clearAfter)
+      : host({clearAfter, false}), window(std::make_shared<HostWindow>(box.get(), kRoomAgain)) {
+    window->Attach(host.handle());
+  }
   // The record of `payload` framed with our box's handle: "T" when it came
   // into an empty window, "O" when it overwrote one not yet taken.
   std::string Record(char kind, const std::string& payload) const {
@@ -43,9 +51,15 @@ struct Link {
 
   testing::ReferenceHost host;
   OwnBox box;
-  HostWindow window;
+  std::shared_ptr<HostWindow> window;
   HostChannel channel{window, box.handle()};
 };
+
+// Whether the host's window thread handles messages right now.
+bool Answers(std::int32_t host) {
+  DWORD_PTR ignored = 0;
+  return ::SendMessageTimeoutW(HwndFromHandle32(host), WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) != 0;
+}
 
 TEST(HostWindow, HandlesAreSharedAsSignExtended32BitValues) {
   const std::int32_t high = static_cast<std::int32_t>(0x80001234u);
@@ -54,31 +68,30 @@ TEST(HostWindow, HandlesAreSharedAsSignExtended32BitValues) {
   EXPECT_EQ(Handle32FromHwnd(HwndFromHandle32(786)), 786);
 }
 
-TEST(SendToHost, EveryTextGoesIntoAnEmptyWindowWhenTheHostEmptiesItAtOnceOrLater) {
+TEST(HostChannel, EveryTextGoesIntoAnEmptyWindowWhenTheHostEmptiesItAtOnceOrLater) {
   for (const wchar_t* clearAfter : {L"0", L"40"}) {
     Link link(clearAfter);
     ASSERT_NE(link.host.handle(), 0);
-    for (const wchar_t* text : {L"Register", L"CtrlLauter", L"CtrlStop"}) link.channel.SendToHost(text);
+    for (const wchar_t* text : {L"Register", L"CtrlLauter", L"CtrlStop"}) link.channel.Send(text);
     EXPECT_EQ(link.host.WaitForRecords(3), (std::vector<std::string>{link.Record('T', "Register"),
                                                                      link.Record('T', "CtrlLauter"),
                                                                      link.Record('T', "CtrlStop")}));
   }
 }
 
-TEST(SendToHost, AHostThatNeverEmptiesIsOverwrittenAfterAllPolls) {
+TEST(HostChannel, AHostThatNeverEmptiesIsOverwrittenAfterTheWaitRunsOut) {
   Link link(L"never");
   ASSERT_NE(link.host.handle(), 0);
-  link.channel.SendToHost(L"first");
+  link.channel.Send(L"first");
+  ASSERT_EQ(link.host.WaitForRecords(1).size(), 1u);
   const double start = NowMs();
-  link.channel.SendToHost(L"second");
-  const double elapsed = NowMs() - start;
+  link.channel.Send(L"second");
   EXPECT_EQ(link.host.WaitForRecords(2),
             (std::vector<std::string>{link.Record('T', "first"), link.Record('O', "second")}));
-  // 255 waits of at least 10 ms each.
-  EXPECT_GE(elapsed, HostChannel::kMaxPolls * HostChannel::kPollIntervalMs);
+  EXPECT_GE(NowMs() - start, 2550 - 20) << "255 polls 10 ms apart";
 }
 
-TEST(SendToHost, AStaleHandleReturnsAtOnceAndDeliversNothing) {
+TEST(HostChannel, AStaleHandleIsWrittenToAtOnceAndDeliversNothing) {
   std::int32_t stale = 0;
   {
     testing::ReferenceHost host({L"0", false});
@@ -87,47 +100,68 @@ TEST(SendToHost, AStaleHandleReturnsAtOnceAndDeliversNothing) {
   }
   ASSERT_FALSE(::IsWindow(HwndFromHandle32(stale)));
   for (std::int32_t handle : {stale, 0}) {
-    HostWindow window(handle);
+    OwnBox box;
+    auto window = std::make_shared<HostWindow>(box.get(), kRoomAgain);
+    window->Attach(handle);
     HostChannel channel(window, 1);
     const double start = NowMs();
-    channel.SendToHost(L"x");
-    // Polling would take 2.5 s; returning at once takes a few milliseconds.
+    channel.Send(L"x");
+    ASSERT_TRUE(testing::PollUntil([&] { return channel.WrittenCount() == 1; }, std::chrono::seconds(30)));
+    // Polling would take 2.5 s; a window that does not exist reads as empty.
     EXPECT_LT(NowMs() - start, 1500) << "handle " << handle;
   }
 }
 
-TEST(SendToHost, TextsSentFromAHandlerDuringAWaitKeepTheirOrder) {
-  Link link(L"30");
+TEST(HostChannel, AHostThatHandlesNoMessageForSecondsGetsEveryTextOnceAndInOrderWhileWeStayResponsive) {
+  Link link(L"0");
   ASSERT_NE(link.host.handle(), 0);
-
-  // A timer handler that sends, as a button event arriving meanwhile would.
-  // A named CALLBACK, not a lambda: 32-bit Windows calls it as stdcall.
-  static HostChannel* target = nullptr;
-  target = &link.channel;
-  struct Handler {
-    static void CALLBACK Send(HWND, UINT, UINT_PTR id, DWORD) {
-      ::KillTimer(nullptr, id);
-      target->SendToHost(L"from handler");
-    }
-  };
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, &Handler::Send);
-  ASSERT_NE(timer, 0u);
-  link.channel.SendToHost(L"1");
-  link.channel.SendToHost(L"2");  // waits for the host, the timer fires meanwhile
-  link.channel.SendToHost(L"3");
-  EXPECT_EQ(link.host.WaitForRecords(4),
-            (std::vector<std::string>{link.Record('T', "1"), link.Record('T', "2"), link.Record('T', "from handler"),
-                                      link.Record('T', "3")}));
+  // Busy for longer than the system takes to call a window hung (5 s), and
+  // longer than the 2.55 s after which a text is written regardless.
+  ASSERT_TRUE(link.host.Tell("busy 7000"));
+  ASSERT_TRUE(testing::PollUntil([&] { return !Answers(link.host.handle()); }, std::chrono::seconds(30)));
+  const double start = NowMs();
+  const std::vector<std::string> texts = {"Register", "CtrlLauter", "CtrlStop", "CtrlNumberClick|7"};
+  for (const std::string& text : texts) link.channel.Send(std::wstring(text.begin(), text.end()));
+  EXPECT_LT(NowMs() - start, 500) << "handing texts over never waits for the host";
+  std::vector<std::string> expected;
+  for (const std::string& text : texts) expected.push_back(link.Record('T', text));
+  EXPECT_EQ(link.host.WaitForRecords(texts.size()), expected);
+  EXPECT_GE(NowMs() - start, 5000) << "they came only once the host was back";
+  ::Sleep(3000);  // time enough for a text to come twice
+  EXPECT_EQ(link.host.Records(), expected);
 }
 
-TEST(SendToHost, TextGoesOutInTheAnsiCodePageAndHighHandlesWithAMinus) {
+// Why texts are written without a timeout: under Wine a timed write that
+// gives up before the host has begun to handle it is withdrawn, and the
+// host never sees it, whereas the Win32 documentation does not say what
+// becomes of it. Retrying could then double a text, and not retrying lose
+// one; only a write that waits for the host knows.
+TEST(HostWindow, UnderWineATimedWriteThatGivesUpNeverReachesTheHost) {
+  Link link(L"0");
+  ASSERT_NE(link.host.handle(), 0);
+  ASSERT_TRUE(link.host.Tell("busy 1500"));
+  ASSERT_TRUE(testing::PollUntil([&] { return !Answers(link.host.handle()); }, std::chrono::seconds(30)));
+  DWORD_PTR ignored = 0;
+  const std::string frame = std::to_string(link.box.handle()) + "|timed";
+  EXPECT_EQ(::SendMessageTimeoutA(HwndFromHandle32(link.host.handle()), WM_SETTEXT, 0,
+                                  reinterpret_cast<LPARAM>(frame.c_str()), SMTO_NORMAL, 200, &ignored),
+            0)
+      << "the host was busy: the write gives up";
+  link.channel.Send(L"after");  // waits for the host, and comes after anything it still handles
+  const std::vector<std::string> records = link.host.WaitForRecords(1);
+  EXPECT_EQ(records, std::vector<std::string>{link.Record('T', "after")});
+}
+
+TEST(HostChannel, TextGoesOutInTheAnsiCodePageAndHighHandlesWithAMinus) {
   ASSERT_EQ(::GetACP(), 1252u) << "the test environment runs Wine with code page 1252";
   testing::ReferenceHost host({L"0", false});
   ASSERT_NE(host.handle(), 0);
-  HostWindow window(host.handle());
+  OwnBox box;
+  auto window = std::make_shared<HostWindow>(box.get(), kRoomAgain);
+  window->Attach(host.handle());
   HostChannel channel(window, static_cast<std::int32_t>(0x80001234u));
-  channel.SendToHost(L"CtrlN\u00e4chsterTitel");
-  channel.SendToHost(L"CtrlGew\u00e4hlteSpielen");
+  channel.Send(L"CtrlN\u00e4chsterTitel");
+  channel.Send(L"CtrlGew\u00e4hlteSpielen");
   EXPECT_EQ(host.WaitForRecords(2), (std::vector<std::string>{"T -2147478988|CtrlN\\xe4chsterTitel",
                                                               "T -2147478988|CtrlGew\\xe4hlteSpielen"}));
 }

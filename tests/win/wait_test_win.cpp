@@ -116,6 +116,34 @@ TEST(Wait, KeepsAQuitRequestForTheMessageLoop) {
   EXPECT_EQ(msg.wParam, 3u);
 }
 
+double ThreadCpuMs() {
+  FILETIME created, exited, kernel, user;
+  ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
+  const auto ms = [](const FILETIME& time) {
+    return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime) / 10'000;
+  };
+  return ms(kernel) + ms(user);
+}
+
+TEST(Wait, AfterAQuitRequestItSleepsOutItsTimeInsteadOfSpinning) {
+  // As when the window is unloaded while WinLIRC is being closed: the waits
+  // that follow find the quit request in the queue every time they look.
+  for (const bool timerWorks : {true, false}) {
+    UniqueHandle squatter;
+    if (!timerWorks) squatter.reset(::CreateMutexA(nullptr, FALSE, ToAnsi(WaitTimerName()).c_str()));
+    ::PostQuitMessage(4);
+    const double startMs = NowMs();
+    const double startCpuMs = ThreadCpuMs();
+    for (int i = 0; i < 5; ++i) Wait(100);
+    const double cpuMs = ThreadCpuMs() - startCpuMs;
+    EXPECT_GE(NowMs() - startMs, 500) << "timer works: " << timerWorks;
+    EXPECT_LT(cpuMs, 100) << "a spinning wait burns the whole half second; timer works: " << timerWorks;
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 4u);
+  }
+}
+
 TEST(Wait, StillWaitsAndPumpsWhenItsTimerCannotBeMade) {
   // Another kind of object holding the timer's name makes the timer fail.
   UniqueHandle squatter{::CreateMutexA(nullptr, FALSE, ToAnsi(WaitTimerName()).c_str())};

@@ -1,0 +1,25 @@
+// What the rest of the program needs of the way to the host: hand over a
+// text, learn whether there is room for another, and end it. The channel
+// delivers in the background, so none of these waits for the host.
+#pragma once
+
+#include <string>
+
+namespace tastwerk {
+
+class HostSender {
+ public:
+  virtual ~HostSender() = default;
+  // Puts `payload` behind the texts already waiting; each is written once,
+  // in this order. Dropped only when there is no room or after Close.
+  virtual void Send(std::wstring payload) = 0;
+  // False while the waiting texts fill the queue. The channel then says
+  // when a text has left it (HostChannel::Port::RoomAgain), so a caller
+  // that holds lines back knows when to go on.
+  virtual bool HasRoom() = 0;
+  // The window is going away: what waits is dropped and nothing more is
+  // written.
+  virtual void Close() = 0;
+};
+
+}  // namespace tastwerk

@@ -1,0 +1,143 @@
+// The host's window as the host channel's thread sees it, on a clock of its
+// own: pauses and slow answers move the clock on without taking real time,
+// so that a wait of 2.55 s is checked to the millisecond in no time.
+#pragma once
+
+#include "host/host_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tastwerk {
+
+class FakeHostPort final : public HostChannel::Port {
+ public:
+  using ms = std::chrono::milliseconds;
+
+  struct Write {
+    std::wstring frame;
+    ms waited;  // from the first poll for this text to its write
+    int polls;
+  };
+
+  // How many polls find a just-written text still there (-1: forever).
+  int pollsUntilTaken = 0;
+  // How long the host takes to answer a poll.
+  ms pollCost{0};
+  // While set, a write waits, as it does for a host busy with other work.
+  bool holdWrites = false;
+
+  std::optional<bool> HostHoldsText(ms timeout) override {
+    std::lock_guard lock(mutex_);
+    if (polls_ == 0) firstPoll_ = now_;
+    ++polls_;
+    ++totalPolls_;
+    changed_.notify_all();
+    if (pollCost > timeout) {
+      now_ += timeout;
+      return std::nullopt;
+    }
+    now_ += pollCost;
+    if (!holding_) return false;
+    if (pollsUntilTaken >= 0 && heldPolls_++ >= pollsUntilTaken) holding_ = false;
+    return holding_;
+  }
+  void WriteText(const std::wstring& frame) override {
+    std::unique_lock lock(mutex_);
+    ++writesBegun_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !holdWrites; });
+    writes_.push_back({frame, polls_ ? std::chrono::duration_cast<ms>(now_ - firstPoll_) : ms{0}, polls_});
+    polls_ = 0;
+    holding_ = pollsUntilTaken != 0;
+    heldPolls_ = 0;
+    changed_.notify_all();
+  }
+  void Pause(ms duration) override {
+    std::unique_lock lock(mutex_);
+    EXPECT_LE(duration, HostChannel::kPollInterval);
+    ++pausesBegun_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !holdPauses_; });
+    now_ += duration;
+  }
+  HostChannel::Clock::time_point Now() override {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+  void RoomAgain() override {
+    std::lock_guard lock(mutex_);
+    ++roomAgain_;
+    changed_.notify_all();
+  }
+
+  // Called on the test's thread.
+  void HoldText() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  // While set, a pause between polls lasts, so that the test can act
+  // while the channel waits for the host.
+  void SetHoldPauses(bool hold) {
+    std::lock_guard lock(mutex_);
+    holdPauses_ = hold;
+    changed_.notify_all();
+  }
+  void SetHoldWrites(bool hold) {
+    std::lock_guard lock(mutex_);
+    holdWrites = hold;
+    changed_.notify_all();
+  }
+  // Waits (for real, with a generous deadline) until `predicate` holds of
+  // this port, and returns whether it did.
+  template <typename Predicate>
+  bool WaitFor(Predicate predicate) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return predicate(*this); });
+  }
+  bool WaitForWrites(std::size_t count) {
+    return WaitFor([count](const FakeHostPort& port) { return port.writes_.size() >= count; });
+  }
+  std::vector<Write> writes() {
+    std::lock_guard lock(mutex_);
+    return writes_;
+  }
+  std::vector<std::wstring> frames() {
+    std::vector<std::wstring> frames;
+    for (const Write& write : writes()) frames.push_back(write.frame);
+    return frames;
+  }
+  int writesBegun() {
+    std::lock_guard lock(mutex_);
+    return writesBegun_;
+  }
+  int roomAgain() {
+    std::lock_guard lock(mutex_);
+    return roomAgain_;
+  }
+
+  // Read inside WaitFor's predicate, under the lock.
+  std::vector<Write> writes_;
+  int writesBegun_ = 0;
+  int roomAgain_ = 0;
+  int totalPolls_ = 0;
+  int pausesBegun_ = 0;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  HostChannel::Clock::time_point now_{std::chrono::hours(1)};
+  HostChannel::Clock::time_point firstPoll_{};
+  bool holdPauses_ = false;
+  bool holding_ = false;
+  int heldPolls_ = 0;
+  int polls_ = 0;
+};
+
+}  // namespace tastwerk

@@ -1,0 +1,41 @@
+// The way to the host as the data handler and the module's life see it: it
+// records what was handed over, and holds texts "in the queue" until the
+// test lets the host take them.
+#pragma once
+
+#include "host/host_sender.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tastwerk {
+
+class FakeSender final : public HostSender {
+ public:
+  // How many texts the queue holds before it has no room.
+  std::size_t capacity = 1000;
+  std::vector<std::wstring> sent;
+  bool closed = false;
+  int roomChecksWhenFull = 0;
+
+  void Send(std::wstring payload) override {
+    if (closed || waiting_ >= capacity) return;
+    sent.push_back(std::move(payload));
+    ++waiting_;
+  }
+  bool HasRoom() override {
+    if (waiting_ < capacity) return true;
+    ++roomChecksWhenFull;
+    return false;
+  }
+  void Close() override { closed = true; }
+
+  // The host takes `count` of the waiting texts.
+  void Take(std::size_t count) { waiting_ -= count < waiting_ ? count : waiting_; }
+
+ private:
+  std::size_t waiting_ = 0;
+};
+
+}  // namespace tastwerk
