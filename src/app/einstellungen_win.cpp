@@ -17,16 +17,10 @@ constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
 constexpr UINT kHostWatchMs = 5000;
 constexpr UINT_PTR kReconnectTimer = 2;
 constexpr UINT_PTR kStuckHostTimer = 3;
-constexpr UINT kStuckHostCheckMs = 1000;
-// WinLIRC writes to its clients with a blocking send on the thread that
-// receives IR, so a connection that fills up would stall it for every
-// program. While reading pauses, a host that has taken no text for five
-// checks in a row (Windows calls a window hung after 5 s without messages)
-// is stuck: from then on we read on and drop the newest presses, so that
-// only about a second of them ever waits in the connection.
-constexpr int kChecksUntilStuck = 5;
-// A flood must not keep the thread on this for long: 1 MiB a check.
-constexpr int kHelpingsPerStuckCheck = 16;
+
+UINT_PTR TimerId(PressFlow::Timer timer) {
+  return timer == PressFlow::Timer::kReconnect ? kReconnectTimer : kStuckHostTimer;
+}
 
 }  // namespace
 
@@ -61,8 +55,8 @@ bool Einstellungen::Create(HINSTANCE instance) {
   hostPort_ = std::make_shared<HostWindow>(window_, kHostHasRoomMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_));
   module_.emplace(*this, *channel_);
-  handler_.emplace(module_->keyMap(), UserNumberFormat(), FromAnsi, *this, *channel_);
   socket_.emplace(window_, kSocketMessage);
+  flow_.emplace(*this, *channel_, module_->keyMap(), UserNumberFormat(), FromAnsi);
   return true;
 }
 
@@ -96,15 +90,12 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       OnSocket(wParam, lParam);
       return 0;
     case kHostHasRoomMessage:
-      OnHostHasRoom();
+      flow_->OnHostHasRoom();
       return 0;
     case WM_TIMER:
       if (wParam == kHostWatchTimer) module_->OnHostWatchTick();
-      if (wParam == kStuckHostTimer) OnStuckHostCheck();
-      if (wParam == kReconnectTimer) {
-        ::KillTimer(window_, kReconnectTimer);
-        if (!module_->unloading()) ConnectWinLirc();
-      }
+      if (wParam == kReconnectTimer) flow_->OnTimer(PressFlow::Timer::kReconnect);
+      if (wParam == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostCheck);
       return 0;
     case WM_CLOSE:  // the close box, Alt+F4, Esc, or a polite request to end
       module_->Unload();
@@ -153,100 +144,44 @@ void Einstellungen::OnAppCommChange() {
 }
 
 void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
-  if (module_->unloading()) return;
+  std::string lastBytes;
+  switch (socket_->OnSocketMessage(wParam, lParam, lastBytes)) {
+    case WinLircSocket::Event::kConnected:
+      flow_->OnConnected();
+      break;
+    case WinLircSocket::Event::kConnectFailed:
+      flow_->OnConnectFailed();
+      break;
+    case WinLircSocket::Event::kData:
+      flow_->OnDataWaiting();
+      break;
+    case WinLircSocket::Event::kClosed:
+      flow_->OnClosed(lastBytes);
+      break;
+    case WinLircSocket::Event::kNone:
+      break;
+  }
+}
+
+std::string Einstellungen::Read() {
   std::string received;
-  const WinLircSocket::Event event = socket_->OnSocketMessage(wParam, lParam, received);
-  if (event == WinLircSocket::Event::kConnected) {
-    reconnectDelay_.Reset();
-    StopPause();
-    handler_->OnNewConnection();
-  }
-  if (event == WinLircSocket::Event::kData) {
-    // While the host is slow, lines are left in the connection rather than
-    // piled up here; reading goes on when the host channel has room again.
-    if (handler_->Busy()) {
-      PauseReading();
-      return;
-    }
-    socket_->Read(received);
-  }
-  // The last bytes before a close still count.
-  if (!received.empty()) handler_->OnDataArrival(received);
-  if (event == WinLircSocket::Event::kConnectFailed || event == WinLircSocket::Event::kClosed) {
-    StopPause();
-    ScheduleReconnect();
-  }
-  ResumeReadingIfPaused();
+  socket_->Read(received);
+  return received;
 }
 
-// A text has left the host channel's full queue: lines held back can go
-// now, and reading goes on once nothing piles up any more.
-void Einstellungen::OnHostHasRoom() {
-  if (module_->unloading()) return;
-  handler_->ProcessWaitingLines();
-  ResumeReadingIfPaused();
+void Einstellungen::StartTimer(PressFlow::Timer timer, int ms) {
+  if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(ms), nullptr);
 }
 
-void Einstellungen::PauseReading() {
-  if (readingPaused_) return;
-  readingPaused_ = true;
-  writtenAtLastCheck_ = channel_->WrittenCount();
-  checksWithoutProgress_ = 0;
-  ::SetTimer(window_, kStuckHostTimer, kStuckHostCheckMs, nullptr);
-}
-
-void Einstellungen::StopPause() {
-  readingPaused_ = false;
-  if (window_) ::KillTimer(window_, kStuckHostTimer);
-}
-
-void Einstellungen::ResumeReadingIfPaused() {
-  if (readingPaused_ && !handler_->Busy() && !module_->unloading()) {
-    StopPause();
-    socket_->NotifyDataAgain();
-  }
-}
-
-// While reading pauses: a host that takes texts, however slowly, is caught
-// up with all that waits; one that takes none for seconds loses the newest
-// presses, since WinLIRC comes first.
-void Einstellungen::OnStuckHostCheck() {
-  if (!readingPaused_ || module_->unloading()) {
-    StopPause();
-    return;
-  }
-  const std::size_t written = channel_->WrittenCount();
-  if (written != writtenAtLastCheck_) {
-    writtenAtLastCheck_ = written;
-    checksWithoutProgress_ = 0;
-    return;
-  }
-  if (++checksWithoutProgress_ < kChecksUntilStuck) return;
-  for (int helping = 0; helping < kHelpingsPerStuckCheck; ++helping) {
-    std::string received;
-    socket_->Read(received);
-    if (received.empty()) return;
-    handler_->OnDataArrival(received);
-    handler_->DropLinesBeyondBound();
-  }
-}
-
-void Einstellungen::ScheduleReconnect() {
-  if (module_->unloading() || !window_) return;
-  ::SetTimer(window_, kReconnectTimer, static_cast<UINT>(reconnectDelay_.Next()), nullptr);
+void Einstellungen::StopTimer(PressFlow::Timer timer) {
+  if (window_) ::KillTimer(window_, TimerId(timer));
 }
 
 std::wstring Einstellungen::ApplicationDataFolder() { return GetSpecialFolder(CSIDL_APPDATA); }
 
-void Einstellungen::ConnectWinLirc() {
-  if (!socket_->Connect()) ScheduleReconnect();
-}
+void Einstellungen::ConnectWinLirc() { flow_->Connect(); }
 
-void Einstellungen::CloseWinLirc() {
-  if (window_) ::KillTimer(window_, kReconnectTimer);
-  StopPause();
-  socket_->Close();
-}
+void Einstellungen::CloseWinLirc() { flow_->Close(); }
 
 bool Einstellungen::HostWindowExists(std::int32_t hostWindow) {
   return ::IsWindow(HwndFromHandle32(hostWindow)) != FALSE;
@@ -262,6 +197,7 @@ void Einstellungen::SetHostWatch(bool on) {
 }
 
 void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) {
+  flow_->ShowNamesIn(*this);
   settings_.Show(winLircPath, keyMap);
 }
 
@@ -277,8 +213,6 @@ void Einstellungen::EndProgram() { module_->Unload(); }
 void Einstellungen::DestroyWindow() {
   if (window_) ::DestroyWindow(window_);
 }
-
-bool Einstellungen::IsShown() const { return window_ && ::IsWindowVisible(window_); }
 
 void Einstellungen::ShowReceivedKey(const std::wstring& buttonName) { settings_.ShowReceivedKey(buttonName); }
 

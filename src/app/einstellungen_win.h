@@ -4,11 +4,10 @@
 #pragma once
 
 #include "app/module_life.h"
-#include "app/reconnect.h"
+#include "app/press_flow.h"
 #include "config/ini_file_win.h"
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
-#include "remote/data_handler.h"
 #include "remote/winlirc_socket_win.h"
 #include "ui/settings_window_win.h"
 #include "util/unique_handle_win.h"
@@ -22,7 +21,8 @@
 
 namespace tastwerk {
 
-class Einstellungen final : public ModulePlatform, public ReceivedKeyView, public SettingsOwner {
+class Einstellungen final : public ModulePlatform, public PressFlow::Platform, public ReceivedKeyView,
+                           public SettingsOwner {
  public:
   static constexpr wchar_t kTitle[] = L"Tastwerk - Einstellungen";
   static constexpr wchar_t kClassName[] = L"TastwerkEinstellungen";
@@ -45,12 +45,6 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   void OnAppCommChange();
   void OnSocket(WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
-  void ScheduleReconnect();
-  void OnHostHasRoom();
-  void PauseReading();
-  void StopPause();
-  void ResumeReadingIfPaused();
-  void OnStuckHostCheck();
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
@@ -64,8 +58,15 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) override;
   void DestroyWindow() override;
 
+  // PressFlow::Platform
+  bool Connect() override { return socket_->Connect(); }
+  void CloseConnection() override { socket_->Close(); }
+  std::string Read() override;
+  void ResumeReading() override { socket_->NotifyDataAgain(); }
+  void StartTimer(PressFlow::Timer timer, int ms) override;
+  void StopTimer(PressFlow::Timer timer) override;
+
   // ReceivedKeyView
-  bool IsShown() const override;
   void ShowReceivedKey(const std::wstring& buttonName) override;
 
   // SettingsOwner
@@ -83,12 +84,8 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   std::shared_ptr<HostWindow> hostPort_;
   std::optional<HostChannel> channel_;
   std::optional<ModuleLife> module_;
-  std::optional<DataHandler> handler_;
   std::optional<WinLircSocket> socket_;
-  ReconnectDelay reconnectDelay_;
-  bool readingPaused_ = false;
-  std::size_t writtenAtLastCheck_ = 0;
-  int checksWithoutProgress_ = 0;
+  std::optional<PressFlow> flow_;
   // Last, so it goes first: destroying it destroys the window it owns while
   // everything the window's handlers use still exists.
   UniqueHwnd owner_;

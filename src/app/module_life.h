@@ -54,14 +54,11 @@ class ModuleLife {
   // nothing to do, and nothing is written to the host from then on.
   void Unload();
 
-  const std::wstring& winLircPath() const { return winLircPath_; }
   void SetWinLircPath(std::wstring path) { winLircPath_ = std::move(path); }
   // After the user chose another WinLIRC in the settings window.
   void StartChosenWinLirc();
 
   const KeyMap& keyMap() const { return keyMap_; }
-  std::int32_t hostWindow() const { return hostWindow_; }
-  bool winLircWasRunning() const { return winLircWasRunning_; }
   bool unloading() const { return unloading_; }
   const ModulePaths& paths() const { return paths_; }
 

@@ -73,9 +73,7 @@ class HostChannel final : public HostSender {
   bool HasRoom() override;
   void Close() override;
 
-  // How many texts have been written so far: a host that takes none for a
-  // while is stuck, not just slow.
-  std::size_t WrittenCount();
+  std::size_t WrittenCount() override;
 
  private:
   // Shared with the thread, which may outlive the channel.

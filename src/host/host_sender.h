@@ -3,6 +3,7 @@
 // delivers in the background, so none of these waits for the host.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tastwerk {
@@ -17,6 +18,9 @@ class HostSender {
   // when a text has left it (HostChannel::Port::RoomAgain), so a caller
   // that holds lines back knows when to go on.
   virtual bool HasRoom() = 0;
+  // How many texts have been written so far: a host that takes none for a
+  // while is stuck, not just slow.
+  virtual std::size_t WrittenCount() = 0;
   // The window is going away: what waits is dropped and nothing more is
   // written.
   virtual void Close() = 0;

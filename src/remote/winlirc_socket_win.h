@@ -37,7 +37,6 @@ class WinLircSocket {
   void NotifyDataAgain() const;
 
   void Close() { socket_.reset(); }
-  bool IsOpen() const { return static_cast<bool>(socket_); }
 
  private:
   // A bounded helping per notification: under a flood the peer could keep

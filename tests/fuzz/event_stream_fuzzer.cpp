@@ -6,7 +6,7 @@
 // four fields, a hexadecimal code, a button name); every command starts
 // with "Ctrl"; the partial line never outgrows its bound.
 #include "host/host_sender.h"
-#include "remote/data_handler.h"
+#include "app/press_flow.h"
 #include "remote/line_framer.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tastwerk {
@@ -26,14 +27,25 @@ class RecordingHost final : public HostSender {
   void Send(std::wstring payload) override { texts.push_back(std::move(payload)); }
   bool HasRoom() override { return true; }
   void Close() override {}
+  std::size_t WrittenCount() override { return texts.size(); }
 };
 
 class Window final : public ReceivedKeyView {
  public:
-  bool shown = false;
   std::vector<std::wstring> names;
-  bool IsShown() const override { return shown; }
   void ShowReceivedKey(const std::wstring& name) override { names.push_back(name); }
+};
+
+// Each read hands over the next piece of the stream.
+class Pieces final : public PressFlow::Platform {
+ public:
+  std::string_view next;
+  bool Connect() override { return true; }
+  void CloseConnection() override {}
+  std::string Read() override { return std::string(std::exchange(next, {})); }
+  void ResumeReading() override {}
+  void StartTimer(PressFlow::Timer, int) override {}
+  void StopTimer(PressFlow::Timer) override {}
 };
 
 std::wstring Latin1(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }
@@ -83,17 +95,21 @@ struct Outcome {
 Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool settingsShown) {
   RecordingHost host;
   Window window;
-  window.shown = settingsShown;
+  Pieces link;
   const KeyMap keys = Keys();
-  DataHandler handler(keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, window, host);
+  PressFlow flow(link, host, keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1);
+  if (settingsShown) flow.ShowNamesIn(window);
+  const auto arrive = [&](std::string_view piece) {
+    link.next = piece;
+    flow.OnDataWaiting();
+    Check(flow.PendingBytes() <= LineFramer::kMaxLineBytes);
+  };
   std::size_t at = 0;
   for (std::size_t cut : cuts) {
-    handler.OnDataArrival(stream.substr(at, cut - at));
-    Check(handler.PendingBytes() <= LineFramer::kMaxLineBytes);
+    arrive(stream.substr(at, cut - at));
     at = cut;
   }
-  handler.OnDataArrival(stream.substr(at));
-  Check(handler.PendingBytes() <= LineFramer::kMaxLineBytes);
+  arrive(stream.substr(at));
   return {host.texts, window.names};
 }
 

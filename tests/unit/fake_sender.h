@@ -30,12 +30,18 @@ class FakeSender final : public HostSender {
     return false;
   }
   void Close() override { closed = true; }
+  std::size_t WrittenCount() override { return written_; }
 
   // The host takes `count` of the waiting texts.
-  void Take(std::size_t count) { waiting_ -= count < waiting_ ? count : waiting_; }
+  void Take(std::size_t count) {
+    const std::size_t taken = count < waiting_ ? count : waiting_;
+    waiting_ -= taken;
+    written_ += taken;
+  }
 
  private:
   std::size_t waiting_ = 0;
+  std::size_t written_ = 0;
 };
 
 }  // namespace tastwerk

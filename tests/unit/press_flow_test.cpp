@@ -1,0 +1,294 @@
+#include "app/press_flow.h"
+
+#include "fake_sender.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+namespace tastwerk {
+namespace {
+
+using Timer = PressFlow::Timer;
+
+// Bytes as Latin-1, which is what code page 1252 is for the names used here.
+std::wstring DecodeLatin1(std::string_view bytes) {
+  std::wstring text;
+  for (char c : bytes) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class FakeSettingsWindow final : public ReceivedKeyView {
+ public:
+  std::vector<std::wstring> shownNames;
+  void ShowReceivedKey(const std::wstring& name) override { shownNames.push_back(name); }
+};
+
+// The socket and the timers, as the window object lends them.
+class FakeLink final : public PressFlow::Platform {
+ public:
+  std::deque<std::string> unread;  // each read takes one of these
+  bool attemptsStart = true;
+  int connects = 0;
+  int closes = 0;
+  int reads = 0;
+  int resumes = 0;
+  std::map<Timer, int> running;  // each timer's period
+  std::vector<int> reconnectDelays;
+
+  bool Connect() override {
+    ++connects;
+    return attemptsStart;
+  }
+  void CloseConnection() override { ++closes; }
+  std::string Read() override {
+    ++reads;
+    if (unread.empty()) return {};
+    std::string bytes = std::move(unread.front());
+    unread.pop_front();
+    return bytes;
+  }
+  void ResumeReading() override { ++resumes; }
+  void StartTimer(Timer timer, int ms) override {
+    running[timer] = ms;
+    if (timer == Timer::kReconnect) reconnectDelays.push_back(ms);
+  }
+  void StopTimer(Timer timer) override { running.erase(timer); }
+  bool Runs(Timer timer) const { return running.count(timer) != 0; }
+};
+
+std::string Digits(int first, int count) {
+  std::string lines;
+  for (int i = first; i < first + count; ++i) lines += "0000000000000002 00 " + std::to_string(i % 10) + " demo\n";
+  return lines;
+}
+
+std::vector<std::wstring> DigitCommands(int first, int count) {
+  std::vector<std::wstring> commands;
+  for (int i = first; i < first + count; ++i) commands.push_back(L"CtrlNumberClick|" + std::to_wstring(i % 10));
+  return commands;
+}
+
+class PressFlowTest : public ::testing::Test {
+ protected:
+  PressFlowTest() {
+    keys_[12] = L"VOL_UP";
+    keys_[4] = L"STOP";
+    keys_[10] = L"N\u00e4chster";
+  }
+
+  const std::vector<std::wstring>& Commands() const { return host_.sent; }
+  // WinLIRC sends `bytes`; the socket says data waits.
+  void Arrive(const std::string& bytes) {
+    link_.unread.push_back(bytes);
+    flow_.OnDataWaiting();
+  }
+
+  KeyMap keys_;
+  FakeSender host_;
+  FakeLink link_;
+  FakeSettingsWindow window_;
+  PressFlow flow_{link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1};
+};
+
+TEST_F(PressFlowTest, EveryLineOfAnArrivalIsActedOnInOrder) {
+  Arrive(
+      "0000000000000001 00 VOL_UP demo\n"
+      "0000000000000001 01 VOL_UP demo\n"
+      "0000000000000002 00 7 demo\n"
+      "0000000000000003 00 STOP demo\n"
+      "0000000000000003 01 STOP demo\n");
+  EXPECT_EQ(Commands(), (std::vector<std::wstring>{L"CtrlLauter", L"CtrlLauter", L"CtrlNumberClick|7", L"CtrlStop"}));
+}
+
+TEST_F(PressFlowTest, ALineSplitOverTwoArrivalsIsOneEvent) {
+  Arrive("0000000000000001 00 VOL");
+  EXPECT_TRUE(host_.sent.empty());
+  Arrive("_UP demo\n");
+  EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
+}
+
+TEST_F(PressFlowTest, LinesThatAreNoEventsSendNothingAndDoNotDisturbTheirNeighbours) {
+  Arrive(
+      "BEGIN\nSIGHUP\nEND\n"
+      "Sorry the server is full.\n"
+      "\n"
+      "0000000000000001 00 VOL_UP\n"
+      + std::string(5000, 'x') + "\n" +
+      std::string("\0\x80\xff 00 \xe4 x\n", 11) +
+      "0000000000000003 00 STOP demo\n");
+  EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlStop"});
+}
+
+TEST_F(PressFlowTest, NamesAreDecodedInTheSettingsFileCodePage) {
+  Arrive("0000000000000001 00 N\xe4" "chster demo\n");
+  EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlN\u00e4chsterTitel"});
+}
+
+TEST_F(PressFlowTest, WithTheSettingsWindowShownNamesAreShownAndNothingIsSent) {
+  flow_.ShowNamesIn(window_);
+  Arrive(
+      "0000000000000001 00 VOL_UP demo\n"
+      "0000000000000001 05 VOL_UP demo\n"
+      "0000000000000002 00 7 demo\n"
+      "BEGIN\n"  // no event: the name the user just saw stays
+      "0000000000000001 00 UNASSIGNED demo\r\n");
+  EXPECT_TRUE(host_.sent.empty());
+  EXPECT_EQ(window_.shownNames, (std::vector<std::wstring>{L"VOL_UP", L"VOL_UP", L"7", L"UNASSIGNED"}));
+}
+
+TEST_F(PressFlowTest, ABurstOfManyLinesInOneReadIsHandedOverWhole) {
+  // Under load lircd hands over hundreds of lines in one read.
+  std::string burst;
+  std::vector<std::wstring> expected;
+  for (int i = 0; i < 500; ++i) {
+    burst += "0000000000000002 00 " + std::to_string(i % 10) + " demo\n";
+    expected.push_back(L"CtrlNumberClick|" + std::to_wstring(i % 10));
+  }
+  Arrive(burst);
+  EXPECT_EQ(Commands(), expected);
+}
+
+TEST_F(PressFlowTest, ReadingPausesWhileTheHostChannelIsFullAndGoesOnInOrderOnceTheHostTakesTexts) {
+  host_.capacity = 5;  // "Register" and four more, say, wait for a busy host
+  Arrive(Digits(0, 3));
+  Arrive(Digits(3, 4));
+  EXPECT_EQ(Commands(), DigitCommands(0, 5));
+  // The channel is full: the socket is not read, the lines stay in the
+  // connection, and the host is watched.
+  link_.unread.push_back(Digits(7, 10));
+  flow_.OnDataWaiting();
+  EXPECT_EQ(link_.unread.size(), 1u);
+  EXPECT_TRUE(link_.Runs(Timer::kStuckHostCheck));
+  EXPECT_EQ(link_.running[Timer::kStuckHostCheck], PressFlow::kStuckHostCheckMs);
+
+  host_.Take(1);
+  flow_.OnHostHasRoom();
+  EXPECT_EQ(Commands(), DigitCommands(0, 6)) << "the two lines already read go first";
+  EXPECT_EQ(link_.resumes, 0) << "still full";
+  host_.Take(5);
+  flow_.OnHostHasRoom();
+  EXPECT_EQ(link_.resumes, 1);
+  EXPECT_FALSE(link_.Runs(Timer::kStuckHostCheck));
+  host_.capacity = 1000;
+  flow_.OnDataWaiting();  // what the resumed socket says
+  EXPECT_EQ(Commands(), DigitCommands(0, 17));
+}
+
+TEST_F(PressFlowTest, ABigReadPausesAtTheBoundOfWaitingLinesToo) {
+  host_.capacity = 1;
+  Arrive(Digits(0, 1 + PressFlow::kMaxWaitingLines));
+  link_.unread.push_back(Digits(0, 1));
+  flow_.OnDataWaiting();
+  EXPECT_EQ(link_.unread.size(), 1u) << "64 lines waiting: no more reading";
+  host_.capacity = 1000;
+  host_.Take(1);
+  flow_.OnHostHasRoom();
+  EXPECT_EQ(Commands(), DigitCommands(0, 1 + PressFlow::kMaxWaitingLines));
+  EXPECT_EQ(link_.resumes, 1);
+}
+
+struct StuckCase {
+  const char* behaviour;
+  bool hostTakesATextEachLook;
+  bool expectDropping;
+};
+
+TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButWinLircIsReadOn) {
+  const StuckCase cases[] = {
+      {"slow host, one text a look: everything waits", true, false},
+      {"stuck host: read on after five looks", false, true},
+  };
+  for (const StuckCase& c : cases) {
+    FakeSender host;
+    host.capacity = 1;
+    FakeLink link;
+    PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1);
+    link.unread.push_back(Digits(0, 1 + PressFlow::kMaxWaitingLines));
+    flow.OnDataWaiting();
+    link.unread.push_back(Digits(1, 200));
+    flow.OnDataWaiting();  // busy: paused
+    for (int look = 1; look <= PressFlow::kChecksUntilStuck; ++look) {
+      EXPECT_EQ(link.unread.size(), 1u) << c.behaviour << ", look " << look;
+      if (c.hostTakesATextEachLook) {
+        host.Take(1);
+        flow.OnHostHasRoom();
+      }
+      flow.OnTimer(Timer::kStuckHostCheck);
+    }
+    EXPECT_EQ(link.unread.empty(), c.expectDropping) << c.behaviour;
+    // Then the host comes back: what was kept goes on, in order.
+    host.capacity = 100000;
+    host.Take(100000);
+    flow.OnHostHasRoom();
+    link.unread.push_back(Digits(0, 1));
+    while (!link.unread.empty()) flow.OnDataWaiting();  // the socket says so while data waits
+    std::vector<std::wstring> expected = DigitCommands(0, 1 + PressFlow::kMaxWaitingLines);
+    if (!c.expectDropping) {
+      const std::vector<std::wstring> more = DigitCommands(1, 200);
+      expected.insert(expected.end(), more.begin(), more.end());
+    }
+    expected.push_back(L"CtrlNumberClick|0");
+    EXPECT_EQ(host.sent, expected) << c.behaviour;
+  }
+}
+
+TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConnection) {
+  flow_.Connect();
+  EXPECT_EQ(link_.connects, 1);
+  for (int i = 0; i < 5; ++i) {
+    flow_.OnConnectFailed();
+    flow_.OnTimer(Timer::kReconnect);
+  }
+  EXPECT_EQ(link_.reconnectDelays, (std::vector<int>{250, 500, 1000, 2000, 2000}));
+  EXPECT_EQ(link_.connects, 6);
+  EXPECT_FALSE(link_.Runs(Timer::kReconnect)) << "each attempt stops the timer";
+  flow_.OnConnected();
+  flow_.OnClosed("");  // WinLIRC went away after a while
+  link_.attemptsStart = false;  // not even a socket: tried again too
+  flow_.OnTimer(Timer::kReconnect);
+  EXPECT_EQ(link_.reconnectDelays, (std::vector<int>{250, 500, 1000, 2000, 2000, 250, 500}));
+}
+
+TEST_F(PressFlowTest, TheLastBytesBeforeAConnectionClosesStillCount) {
+  Arrive("0000000000000001 00 VOL");
+  flow_.OnClosed("_UP demo\n");
+  EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
+  EXPECT_TRUE(link_.Runs(Timer::kReconnect));
+}
+
+TEST_F(PressFlowTest, AfterCloseNothingIsReadShownOrSentAndNoTimerRuns) {
+  host_.capacity = 1;
+  Arrive(Digits(0, 3));  // one sent, two waiting
+  link_.unread.push_back(Digits(3, 1));
+  flow_.OnDataWaiting();  // paused
+  flow_.OnConnectFailed();
+  flow_.Close();
+  EXPECT_EQ(link_.closes, 1);
+  EXPECT_TRUE(link_.running.empty());
+  host_.capacity = 1000;
+  flow_.OnHostHasRoom();
+  flow_.OnDataWaiting();
+  flow_.OnClosed(Digits(9, 1));
+  flow_.OnConnectFailed();
+  flow_.OnTimer(Timer::kReconnect);
+  flow_.OnTimer(Timer::kStuckHostCheck);
+  flow_.Connect();
+  EXPECT_EQ(Commands(), DigitCommands(0, 1));
+  EXPECT_EQ(link_.connects, 0);
+  EXPECT_EQ(link_.resumes, 0);
+  EXPECT_TRUE(link_.running.empty());
+  flow_.Close();
+  EXPECT_EQ(link_.closes, 1) << "closed once";
+}
+
+TEST_F(PressFlowTest, ANewConnectionDropsThePartialLineOfTheOldOne) {
+  Arrive("0000000000000003 00 ST");
+  flow_.OnConnected();
+  Arrive("OP demo\n0000000000000001 00 VOL_UP demo\n");
+  EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
+}
+
+}  // namespace
+}  // namespace tastwerk
