@@ -7,8 +7,11 @@ namespace tastwerk {
 namespace {
 
 using ModuleTest = ModuleFixture;
+// The cases that also run with the host and WinLIRC of the other bitness's
+// build; tests/e2e/CMakeLists.txt picks them by this suite's name.
+using CrossBitness = ModuleFixture;
 
-TEST_F(ModuleTest, RegistersOnceAndFirstThenForwardsPressesInOrder) {
+TEST_F(CrossBitness, RegistersOnceAndFirstThenForwardsPressesInOrder) {
   ReferenceHost host({L"never", true});
   ASSERT_NE(host.handle(), 0);
   // The host still holds a text, so "Register" has to wait for it.
@@ -59,7 +62,7 @@ struct CloseCase {
   bool expectWinLircAfter;
 };
 
-TEST_F(ModuleTest, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
+TEST_F(CrossBitness, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
   const CloseCase cases[] = {
       {"WinLIRC ran before: it keeps running", true, true, true},
       {"we started WinLIRC: it is closed", false, true, false},
@@ -103,7 +106,7 @@ TEST_F(ModuleTest, OtherTextsFromTheHostAreTakenAndDropped) {
   EXPECT_EQ(host.Records().size(), 1u);
 }
 
-TEST_F(ModuleTest, EndsWhenTheHostWindowIsGoneAndLeavesWinLircRunning) {
+TEST_F(CrossBitness, EndsWhenTheHostWindowIsGoneAndLeavesWinLircRunning) {
   Configure(InstallWinLirc());
   ReferenceHost host({L"0", true});
   StartTastwerk(L"/Mod");
@@ -115,7 +118,7 @@ TEST_F(ModuleTest, EndsWhenTheHostWindowIsGoneAndLeavesWinLircRunning) {
   EXPECT_TRUE(WinLircRuns());
 }
 
-TEST_F(ModuleTest, ReachesAWinLircThatStartsListeningLater) {
+TEST_F(CrossBitness, ReachesAWinLircThatStartsListeningLater) {
   KeyMap keys;
   keys[4] = L"STOP";
   Configure(L"", keys);
