@@ -113,8 +113,10 @@ TEST_F(CrossBitness, EndsWhenTheHostWindowIsGoneAndLeavesWinLircRunning) {
   ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
   ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
   ASSERT_TRUE(host.Quit());
-  // The watch looks every 5 s; the deadline leaves room for a slow machine.
-  EXPECT_EQ(tastwerk_->WaitForExit(30s), 0u);
+  const double gone = testing::NowMs();
+  EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  const double seconds = (testing::NowMs() - gone) / 1000;
+  EXPECT_LT(seconds, kEndsAfterHostGoneSeconds) << "after the host's window was gone";
   EXPECT_TRUE(WinLircRuns());
 }
 
