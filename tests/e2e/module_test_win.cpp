@@ -62,14 +62,15 @@ struct CloseCase {
   bool expectWinLircAfter;
 };
 
+constexpr CloseCase kCloseCases[] = {
+    {"WinLIRC ran before: it keeps running", true, true, true},
+    {"we started WinLIRC: it is closed", false, true, false},
+    {"no WinLIRC chosen: nothing is closed", true, false, true},
+};
+
 TEST_F(CrossBitness, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
-  const CloseCase cases[] = {
-      {"WinLIRC ran before: it keeps running", true, true, true},
-      {"we started WinLIRC: it is closed", false, true, false},
-      {"no WinLIRC chosen: nothing is closed", true, false, true},
-  };
   const std::wstring winlirc = InstallWinLirc();
-  for (const CloseCase& c : cases) {
+  for (const CloseCase& c : kCloseCases) {
     Configure(c.configureWinLirc ? winlirc : L"");
     std::optional<ChildProcess> before;
     if (c.winLircRunsBefore) {
@@ -85,6 +86,37 @@ TEST_F(CrossBitness, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
     EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u) << c.behaviour;
     EXPECT_EQ(WinLircRuns(), c.expectWinLircAfter) << c.behaviour;
     EXPECT_EQ(host.Records().size(), 1u) << "nothing but Register, " << c.behaviour;
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  }
+}
+
+// The settings window has the same input box, and "AppClose" in it ends the
+// program just the same. Nothing is sent to a host in settings mode, so no
+// host answers; the test writes the text into the box as a host would.
+TEST_F(ModuleTest, AppCloseInTheSettingsWindowEndsItAndClosesOnlyAWinLircItStarted) {
+  const std::wstring winlirc = InstallWinLirc();
+  for (const CloseCase& c : kCloseCases) {
+    Configure(c.configureWinLirc ? winlirc : L"");
+    std::optional<ChildProcess> before;
+    if (c.winLircRunsBefore) {
+      before = ChildProcess::Start(L"\"" + winlirc + L"\"");
+      ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    }
+    StartTastwerk(L"");
+    const HWND window = WaitForWindow();
+    ASSERT_TRUE(window) << c.behaviour;
+    ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s)) << c.behaviour;
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s)) << c.behaviour;
+
+    const HWND box = ::GetDlgItem(window, control_id::kAppComm);
+    ASSERT_TRUE(box) << c.behaviour;
+    // Answered once the program has acted on it; a hung program fails the
+    // test instead of holding it up.
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("AppClose"), SMTO_NORMAL, 30'000, &answer);
+    // The next case cannot start while this copy still runs.
+    ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u) << c.behaviour;
+    EXPECT_EQ(WinLircRuns(), c.expectWinLircAfter) << c.behaviour;
     while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
   }
 }
@@ -218,6 +250,22 @@ TEST_F(ModuleTest, SettingsWithAnEmptyFileShowEmptyControlsAndPressesOnlyShowThe
   ::Sleep(300);
   EXPECT_EQ(ControlText(window, control_id::kReceivedKey), L"VOL_UP");
   EXPECT_TRUE(host.Records().empty());
+}
+
+// A user may open the settings before WinLIRC is up, or start it from there;
+// the settings keep trying as the module does, and name what arrives.
+TEST_F(ModuleTest, SettingsReachAWinLircThatStartsListeningLaterAndShowItsButtonNames) {
+  Configure(L"");
+  StartTastwerk(L"");
+  const HWND window = WaitForWindow();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s));
+  ::Sleep(3000);  // WinLIRC is still coming up: the first attempts find nobody
+  EXPECT_EQ(ControlText(window, control_id::kReceivedKey), L"");
+  ChildProcess server = StartServer();
+  ASSERT_TRUE(server.WriteLine("wait-clients 1 30000"));
+  ASSERT_TRUE(server.WriteLine("send 0000000000000003 00 STOP demo\\n"));
+  EXPECT_TRUE(PollUntil([&] { return ControlText(window, control_id::kReceivedKey) == L"STOP"; }, 30s));
 }
 
 }  // namespace
