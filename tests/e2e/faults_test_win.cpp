@@ -301,12 +301,12 @@ TEST_F(FaultTest, AHostThatStallsUnderAFloodAndVanishesEndsTheModuleSoon) {
   ASSERT_TRUE(host.Tell("clear-after never"));
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(server.WriteLine(Digits(0, 10)));
   ::Sleep(1000);
+  ASSERT_TRUE(host.Kill());  // gone without a word
   const double vanished = testing::NowMs();
-  host.Kill();  // gone without a word
   ASSERT_TRUE(tastwerk_->WaitForExit(60s).has_value());
   const double seconds = (testing::NowMs() - vanished) / 1000;
-  // The watch looks every 5 s, and a text then waiting gives up within 2.6 s.
-  EXPECT_LT(seconds, 5 + 2.6 + 5) << "with a generous margin for a slow machine";
+  // A text left waiting for the vanished host must not hold up the watch.
+  EXPECT_LT(seconds, kEndsAfterHostGoneSeconds) << "after the host's window was gone";
   Figure("ended " + std::to_string(seconds).substr(0, 4) + " s after the host vanished");
 }
 

@@ -32,6 +32,10 @@ using testing::ReferenceHost;
 
 inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+// The host watch looks every 5 s, so the program ends within that of the
+// host's window being gone; one second more for a loaded machine.
+inline constexpr double kEndsAfterHostGoneSeconds = 6;
+
 inline std::wstring ControlText(HWND window, int id) {
   wchar_t text[512] = {};
   ::SendMessageW(::GetDlgItem(window, id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));

@@ -7,8 +7,11 @@ namespace tastwerk {
 namespace {
 
 using ModuleTest = ModuleFixture;
+// The cases that also run with the host and WinLIRC of the other bitness's
+// build; tests/e2e/CMakeLists.txt picks them by this suite's name.
+using CrossBitness = ModuleFixture;
 
-TEST_F(ModuleTest, RegistersOnceAndFirstThenForwardsPressesInOrder) {
+TEST_F(CrossBitness, RegistersOnceAndFirstThenForwardsPressesInOrder) {
   ReferenceHost host({L"never", true});
   ASSERT_NE(host.handle(), 0);
   // The host still holds a text, so "Register" has to wait for it.
@@ -59,14 +62,15 @@ struct CloseCase {
   bool expectWinLircAfter;
 };
 
-TEST_F(ModuleTest, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
-  const CloseCase cases[] = {
-      {"WinLIRC ran before: it keeps running", true, true, true},
-      {"we started WinLIRC: it is closed", false, true, false},
-      {"no WinLIRC chosen: nothing is closed", true, false, true},
-  };
+constexpr CloseCase kCloseCases[] = {
+    {"WinLIRC ran before: it keeps running", true, true, true},
+    {"we started WinLIRC: it is closed", false, true, false},
+    {"no WinLIRC chosen: nothing is closed", true, false, true},
+};
+
+TEST_F(CrossBitness, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
   const std::wstring winlirc = InstallWinLirc();
-  for (const CloseCase& c : cases) {
+  for (const CloseCase& c : kCloseCases) {
     Configure(c.configureWinLirc ? winlirc : L"");
     std::optional<ChildProcess> before;
     if (c.winLircRunsBefore) {
@@ -82,6 +86,37 @@ TEST_F(ModuleTest, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
     EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u) << c.behaviour;
     EXPECT_EQ(WinLircRuns(), c.expectWinLircAfter) << c.behaviour;
     EXPECT_EQ(host.Records().size(), 1u) << "nothing but Register, " << c.behaviour;
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  }
+}
+
+// The settings window has the same input box, and "AppClose" in it ends the
+// program just the same. Nothing is sent to a host in settings mode, so no
+// host answers; the test writes the text into the box as a host would.
+TEST_F(ModuleTest, AppCloseInTheSettingsWindowEndsItAndClosesOnlyAWinLircItStarted) {
+  const std::wstring winlirc = InstallWinLirc();
+  for (const CloseCase& c : kCloseCases) {
+    Configure(c.configureWinLirc ? winlirc : L"");
+    std::optional<ChildProcess> before;
+    if (c.winLircRunsBefore) {
+      before = ChildProcess::Start(L"\"" + winlirc + L"\"");
+      ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    }
+    StartTastwerk(L"");
+    const HWND window = WaitForWindow();
+    ASSERT_TRUE(window) << c.behaviour;
+    ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s)) << c.behaviour;
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s)) << c.behaviour;
+
+    const HWND box = ::GetDlgItem(window, control_id::kAppComm);
+    ASSERT_TRUE(box) << c.behaviour;
+    // Answered once the program has acted on it; a hung program fails the
+    // test instead of holding it up.
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("AppClose"), SMTO_NORMAL, 30'000, &answer);
+    // The next case cannot start while this copy still runs.
+    ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u) << c.behaviour;
+    EXPECT_EQ(WinLircRuns(), c.expectWinLircAfter) << c.behaviour;
     while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
   }
 }
@@ -103,19 +138,21 @@ TEST_F(ModuleTest, OtherTextsFromTheHostAreTakenAndDropped) {
   EXPECT_EQ(host.Records().size(), 1u);
 }
 
-TEST_F(ModuleTest, EndsWhenTheHostWindowIsGoneAndLeavesWinLircRunning) {
+TEST_F(CrossBitness, EndsWhenTheHostWindowIsGoneAndLeavesWinLircRunning) {
   Configure(InstallWinLirc());
   ReferenceHost host({L"0", true});
   StartTastwerk(L"/Mod");
   ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
   ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
   ASSERT_TRUE(host.Quit());
-  // The watch looks every 5 s; the deadline leaves room for a slow machine.
-  EXPECT_EQ(tastwerk_->WaitForExit(30s), 0u);
+  const double gone = testing::NowMs();
+  EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  const double seconds = (testing::NowMs() - gone) / 1000;
+  EXPECT_LT(seconds, kEndsAfterHostGoneSeconds) << "after the host's window was gone";
   EXPECT_TRUE(WinLircRuns());
 }
 
-TEST_F(ModuleTest, ReachesAWinLircThatStartsListeningLater) {
+TEST_F(CrossBitness, ReachesAWinLircThatStartsListeningLater) {
   KeyMap keys;
   keys[4] = L"STOP";
   Configure(L"", keys);
@@ -213,6 +250,22 @@ TEST_F(ModuleTest, SettingsWithAnEmptyFileShowEmptyControlsAndPressesOnlyShowThe
   ::Sleep(300);
   EXPECT_EQ(ControlText(window, control_id::kReceivedKey), L"VOL_UP");
   EXPECT_TRUE(host.Records().empty());
+}
+
+// A user may open the settings before WinLIRC is up, or start it from there;
+// the settings keep trying as the module does, and name what arrives.
+TEST_F(ModuleTest, SettingsReachAWinLircThatStartsListeningLaterAndShowItsButtonNames) {
+  Configure(L"");
+  StartTastwerk(L"");
+  const HWND window = WaitForWindow();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s));
+  ::Sleep(3000);  // WinLIRC is still coming up: the first attempts find nobody
+  EXPECT_EQ(ControlText(window, control_id::kReceivedKey), L"");
+  ChildProcess server = StartServer();
+  ASSERT_TRUE(server.WriteLine("wait-clients 1 30000"));
+  ASSERT_TRUE(server.WriteLine("send 0000000000000003 00 STOP demo\\n"));
+  EXPECT_TRUE(PollUntil([&] { return ControlText(window, control_id::kReceivedKey) == L"STOP"; }, 30s));
 }
 
 }  // namespace

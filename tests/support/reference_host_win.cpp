@@ -28,4 +28,8 @@ std::vector<std::string> ReferenceHost::WaitForRecords(std::size_t count) const 
 
 bool ReferenceHost::Quit() { return Tell("quit") && process_->WaitForExit(30s).has_value(); }
 
+bool ReferenceHost::Kill() {
+  return process_ && ::TerminateProcess(process_->handle(), 1) && process_->WaitForExit(30s).has_value();
+}
+
 }  // namespace tastwerk::testing

@@ -28,12 +28,11 @@ class ReferenceHost {
   // The host writes `text` into the box that sent the last frame.
   bool Say(const std::string& text) { return process_ && process_->WriteLine("say " + text); }
   bool Tell(const std::string& command) { return process_ && process_->WriteLine(command); }
-  // Ends the host the way it ends itself, and waits for it.
+  // Ends the host the way it ends itself, and waits for it: true once the
+  // process is gone, and with it its window.
   bool Quit();
-  // Ends it without a word, as a crash would.
-  void Kill() {
-    if (process_) process_->Terminate();
-  }
+  // Ends it without a word, as a crash would, and waits for it like Quit.
+  bool Kill();
 
  private:
   TempFolder folder_;
