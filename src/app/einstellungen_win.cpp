@@ -53,10 +53,10 @@ bool Einstellungen::Create(HINSTANCE instance) {
   if (!appComm_) return false;
 
   hostPort_ = std::make_shared<HostWindow>(window_, kHostHasRoomMessage);
-  channel_.emplace(hostPort_, Handle32FromHwnd(appComm_));
-  module_.emplace(*this, *channel_);
+  channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
+  module_.emplace(*this, *channel_, *log_);
   socket_.emplace(window_, kSocketMessage);
-  flow_.emplace(*this, *channel_, module_->keyMap(), UserNumberFormat(), FromAnsi);
+  flow_.emplace(*this, *channel_, module_->keyMap(), UserNumberFormat(), FromAnsi, *log_);
   return true;
 }
 
@@ -208,7 +208,7 @@ void Einstellungen::UseWinLirc(const std::wstring& path) {
 
 std::wstring Einstellungen::SettingsFile() const { return module_->paths().SettingsFile(); }
 
-void Einstellungen::EndProgram() { module_->Unload(); }
+void Einstellungen::EndProgram() { module_->Unload(L"the user saved and chose to end"); }
 
 void Einstellungen::DestroyWindow() {
   if (window_) ::DestroyWindow(window_);

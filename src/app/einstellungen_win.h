@@ -10,6 +10,7 @@
 #include "host/host_window_win.h"
 #include "remote/winlirc_socket_win.h"
 #include "ui/settings_window_win.h"
+#include "util/file_log_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
@@ -56,6 +57,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;
   void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) override;
+  void StartLog(const std::wstring& path) override { log_->Open(path); }
   void DestroyWindow() override;
 
   // PressFlow::Platform
@@ -79,6 +81,9 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   SettingsWindow settings_{*this};
   ProfileIniStore ini_;
   Win32ProcessSystem processes_;
+  // Off unless the settings turn it on; shared with the host channel's
+  // thread.
+  std::shared_ptr<FileLog> log_ = std::make_shared<FileLog>();
   // These need the window or its input box, so they start with the window.
   // The port is shared with the host channel's thread.
   std::shared_ptr<HostWindow> hostPort_;

@@ -8,10 +8,12 @@
 #include "config/settings.h"
 #include "host/host_sender.h"
 #include "remote/functions.h"
+#include "util/log.h"
 #include "winlirc/supervision.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tastwerk {
@@ -30,13 +32,15 @@ class ModulePlatform {
   virtual bool HostWindowExists(std::int32_t hostWindow) = 0;
   virtual void SetHostWatch(bool on) = 0;
   virtual void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) = 0;
+  // The user asked for the diagnostic log: it goes to `path` from now on.
+  virtual void StartLog(const std::wstring& path) = 0;
   // Destroys the window; the program ends when its message loop sees that.
   virtual void DestroyWindow() = 0;
 };
 
 class ModuleLife {
  public:
-  ModuleLife(ModulePlatform& platform, HostSender& host) : platform_(platform), host_(host) {}
+  ModuleLife(ModulePlatform& platform, HostSender& host, Log& log) : platform_(platform), host_(host), log_(log) {}
 
   // Everything after the single-instance check, in order: paths, WinLIRC
   // path, WinLIRC started, connection opened, key map, then the run mode.
@@ -51,8 +55,9 @@ class ModuleLife {
   void OnHostWatchTick();
 
   // The one way out, whatever asks for it first; later requests find
-  // nothing to do, and nothing is written to the host from then on.
-  void Unload();
+  // nothing to do, and nothing is written to the host from then on. `why`
+  // is for the log.
+  void Unload(std::wstring_view why = L"the settings window was closed");
 
   void SetWinLircPath(std::wstring path) { winLircPath_ = std::move(path); }
   // After the user chose another WinLIRC in the settings window.
@@ -63,8 +68,11 @@ class ModuleLife {
   const ModulePaths& paths() const { return paths_; }
 
  private:
+  void LogStart(RunMode mode, WinLircStart winLirc);
+
   ModulePlatform& platform_;
   HostSender& host_;
+  Log& log_;
   ModulePaths paths_;
   std::wstring winLircPath_;
   std::int32_t hostWindow_ = 0;

@@ -8,16 +8,23 @@
 namespace tastwerk {
 
 PressFlow::PressFlow(Platform& platform, HostSender& host, const KeyMap& keyMap, NumberFormat numbers,
-                     LineDecoder decode)
-    : platform_(platform), host_(host), keyMap_(keyMap), numbers_(std::move(numbers)), decode_(std::move(decode)) {}
+                     LineDecoder decode, Log& log)
+    : platform_(platform),
+      host_(host),
+      keyMap_(keyMap),
+      numbers_(std::move(numbers)),
+      decode_(std::move(decode)),
+      log_(log) {}
 
 void PressFlow::Connect() {
   if (closed_) return;
+  if (log_.on()) log_.Write(L"WinLIRC: connecting to 127.0.0.1:8765");
   if (!platform_.Connect()) ScheduleReconnect();
 }
 
 void PressFlow::OnConnected() {
   if (closed_) return;
+  if (log_.on()) log_.Write(L"WinLIRC: connected");
   reconnectDelay_.Reset();
   StopPause();
   // A partial line of the old connection can never be completed.
@@ -26,6 +33,7 @@ void PressFlow::OnConnected() {
 
 void PressFlow::OnConnectFailed() {
   if (closed_) return;
+  if (log_.on()) log_.Write(L"WinLIRC: no connection (does it run and listen on port 8765?)");
   StopPause();
   ScheduleReconnect();
 }
@@ -44,6 +52,7 @@ void PressFlow::OnDataWaiting() {
 void PressFlow::OnClosed(std::string_view lastBytes) {
   if (closed_) return;
   Take(lastBytes);  // the last bytes before a close still count
+  if (log_.on()) log_.Write(L"WinLIRC: the connection was closed");
   StopPause();
   ScheduleReconnect();
 }
@@ -67,6 +76,7 @@ void PressFlow::OnHostHasRoom() {
 void PressFlow::Close() {
   if (closed_) return;
   closed_ = true;
+  if (log_.on()) log_.Write(L"WinLIRC: connection closed by Tastwerk");
   platform_.StopTimer(Timer::kReconnect);
   platform_.StopTimer(Timer::kStuckHostCheck);
   platform_.CloseConnection();
@@ -90,17 +100,36 @@ void PressFlow::HandleWaitingLines() {
 
 void PressFlow::HandleLine(std::string_view line) {
   const std::optional<RemoteEvent> event = ParseEventLine(decode_(line));
-  if (!event) return;
+  if (!event) {
+    if (log_.on()) LogLine(line, L"ignored: not a button event");
+    return;
+  }
   if (view_) {
+    if (log_.on()) LogLine(line, L"shown in the settings window");
     view_->ShowReceivedKey(event->buttonName);
     return;
   }
   std::wstring command = GetHostCommand(event->buttonName, event->repeatCount, keyMap_, numbers_);
+  if (log_.on()) {
+    if (!command.empty()) {
+      LogLine(line, command);
+    } else if (WhySentNothing(event->buttonName, event->repeatCount, keyMap_, numbers_) ==
+               SentNothing::kButtonUnassigned) {
+      LogLine(line, L"ignored: no function has this button");
+    } else {
+      LogLine(line, L"ignored: a repeat, and this button acts on the first event of a press only");
+    }
+  }
   if (!command.empty()) host_.Send(std::move(command));
+}
+
+void PressFlow::LogLine(std::string_view line, std::wstring_view outcome) {
+  log_.Write(L"from WinLIRC: \"" + EscapedBytes(line) + L"\" -> " + std::wstring(outcome));
 }
 
 void PressFlow::Pause() {
   if (paused_) return;
+  if (log_.on()) log_.Write(L"reading pauses: the host has not yet taken the texts before");
   paused_ = true;
   writtenAtLastCheck_ = host_.WrittenCount();
   checksWithoutProgress_ = 0;
@@ -115,12 +144,17 @@ void PressFlow::StopPause() {
 
 void PressFlow::ResumeIfPaused() {
   if (paused_ && !Busy()) {
+    if (log_.on()) log_.Write(L"reading goes on");
     StopPause();
     platform_.ResumeReading();
   }
 }
 
-void PressFlow::ScheduleReconnect() { platform_.StartTimer(Timer::kReconnect, reconnectDelay_.Next()); }
+void PressFlow::ScheduleReconnect() {
+  const int delay = reconnectDelay_.Next();
+  if (log_.on()) log_.Write(L"WinLIRC: next attempt in " + std::to_wstring(delay) + L" ms");
+  platform_.StartTimer(Timer::kReconnect, delay);
+}
 
 // While reading pauses: a host that takes texts, however slowly, is caught
 // up with all that waits; one that takes none for seconds loses the newest
@@ -140,11 +174,16 @@ void PressFlow::CheckForAStuckHost() {
 }
 
 void PressFlow::ReadOnDroppingTheNewest() {
+  std::size_t dropped = 0;
   for (int helping = 0; helping < kHelpingsPerStuckCheck; ++helping) {
     const std::string received = platform_.Read();
-    if (received.empty()) return;
+    if (received.empty()) break;
     Take(received);
-    while (waiting_.size() > kMaxWaitingLines) waiting_.pop_back();
+    for (; waiting_.size() > kMaxWaitingLines; ++dropped) waiting_.pop_back();
+  }
+  if (dropped != 0 && log_.on()) {
+    log_.Write(L"the host has taken no text for 5 s: " + std::to_wstring(dropped) +
+               L" lines from WinLIRC dropped, so that WinLIRC is not held up");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "remote/functions.h"
 #include "remote/line_framer.h"
 #include "remote/number_format.h"
+#include "util/log.h"
 
 #include <cstddef>
 #include <deque>
@@ -66,7 +67,8 @@ class PressFlow {
   // A flood must not keep the thread busy for long: 16 helpings a look.
   static constexpr int kHelpingsPerStuckCheck = 16;
 
-  PressFlow(Platform& platform, HostSender& host, const KeyMap& keyMap, NumberFormat numbers, LineDecoder decode);
+  PressFlow(Platform& platform, HostSender& host, const KeyMap& keyMap, NumberFormat numbers, LineDecoder decode,
+            Log& log);
 
   // Settings mode: presses show their button names in `view` from now on,
   // and nothing goes to the host.
@@ -92,6 +94,7 @@ class PressFlow {
   void Take(std::string_view bytes);
   void HandleWaitingLines();
   void HandleLine(std::string_view line);
+  void LogLine(std::string_view line, std::wstring_view outcome);
   bool Busy() { return waiting_.size() >= kMaxWaitingLines || !host_.HasRoom(); }
   void Pause();
   void StopPause();
@@ -108,6 +111,7 @@ class PressFlow {
   const KeyMap& keyMap_;
   const NumberFormat numbers_;
   const LineDecoder decode_;
+  Log& log_;
   ReceivedKeyView* view_ = nullptr;
   LineFramer framer_;
   std::vector<std::string> completed_;

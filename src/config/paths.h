@@ -12,6 +12,8 @@ struct ModulePaths {
 
   std::wstring SettingsFile() const { return moduleDir + L"\\Fernbedienung.ini"; }
   std::wstring HostFile() const { return moduleDir + L"\\Module.ini"; }
+  // The diagnostic log, when the user turns it on.
+  std::wstring LogFile() const { return moduleDir + L"\\Tastwerk.log"; }
 };
 
 // The paths below the user's application-data folder. When the system could

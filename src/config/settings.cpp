@@ -16,6 +16,10 @@ KeyMap ReadKeyMap(IniStore& ini, const std::wstring& settingsFile) {
   return keyMap;
 }
 
+bool ReadLogSwitch(IniStore& ini, const std::wstring& settingsFile) {
+  return ini.Read(settingsFile, kDiagnosisSection, kLogKey) == L"1";
+}
+
 bool WriteSettings(IniStore& ini, const std::wstring& settingsFile, const KeyMap& keyMap,
                    const std::wstring& winLircPath) {
   for (std::size_t i = 0; i < kFunctionCount; ++i) {

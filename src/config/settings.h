@@ -23,11 +23,17 @@ class IniStore {
 inline constexpr wchar_t kButtonsSection[] = L"Tasten";
 inline constexpr wchar_t kProgramSection[] = L"Programm";
 inline constexpr wchar_t kWinLircKey[] = L"WinLIRC";
+inline constexpr wchar_t kDiagnosisSection[] = L"Diagnose";
+inline constexpr wchar_t kLogKey[] = L"Protokoll";
 inline constexpr wchar_t kHostSection[] = L"Einstellungen";
 inline constexpr wchar_t kHostHandleKey[] = L"AppCommPort";
 
 std::wstring ReadWinLircPath(IniStore& ini, const std::wstring& settingsFile);
 KeyMap ReadKeyMap(IniStore& ini, const std::wstring& settingsFile);
+
+// Whether the user asked for the diagnostic log: "Protokoll=1" in section
+// "Diagnose", set with a text editor. Anything else leaves it off.
+bool ReadLogSwitch(IniStore& ini, const std::wstring& settingsFile);
 
 // Writes the 14 button names in table order, then the WinLIRC path, and
 // touches no other section or key. False as soon as one value fails.

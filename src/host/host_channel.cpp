@@ -15,8 +15,8 @@ bool IsClosed(std::mutex& mutex, const bool& closed) {
 
 }  // namespace
 
-HostChannel::HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle)
-    : port_(std::move(port)), ownHandle_(ownHandle) {}
+HostChannel::HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle, std::shared_ptr<Log> log)
+    : port_(std::move(port)), log_(std::move(log)), ownHandle_(ownHandle) {}
 
 HostChannel::~HostChannel() {
   Close();
@@ -30,7 +30,7 @@ void HostChannel::Send(std::wstring payload) {
     state_->queue.push_back(std::move(payload));
   }
   state_->changed.notify_one();
-  if (!thread_.joinable()) thread_ = std::thread(Deliver, state_, port_, ownHandle_);
+  if (!thread_.joinable()) thread_ = std::thread(Deliver, state_, port_, log_, ownHandle_);
 }
 
 bool HostChannel::HasRoom() {
@@ -55,7 +55,7 @@ std::size_t HostChannel::WrittenCount() {
 }
 
 void HostChannel::Deliver(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
-                          std::int32_t ownHandle) {
+                          const std::shared_ptr<Log>& log, std::int32_t ownHandle) {
   for (;;) {
     std::wstring frame;
     bool roomAgain = false;
@@ -68,30 +68,58 @@ void HostChannel::Deliver(const std::shared_ptr<State>& state, const std::shared
       roomAgain = std::exchange(state->roomWanted, false);
     }
     if (roomAgain) port->RoomAgain();
-    if (!WaitUntilHostIsFree(*state, *port)) return;
+    const Clock::time_point waitStart = port->Now();
+    const HostWas host = WaitUntilHostIsFree(*state, *port);
+    if (host == HostWas::kClosed) return;
+    const Clock::time_point writeStart = port->Now();
+    if (log->on()) LogWrite(*log, frame, host, writeStart - waitStart);
     // A write that has begun is finished whatever happens meanwhile: the
     // host may be handling it already, and a text must arrive whole.
     port->WriteText(frame);
+    const auto handled = std::chrono::duration_cast<std::chrono::milliseconds>(port->Now() - writeStart);
+    if (handled >= std::chrono::seconds(1) && log->on()) {
+      log->Write(L"to the host: it took " + std::to_wstring(handled.count()) + L" ms to handle the text (busy)");
+    }
     std::lock_guard lock(state->mutex);
     ++state->written;
   }
 }
 
-bool HostChannel::WaitUntilHostIsFree(State& state, Port& port) {
+void HostChannel::LogWrite(Log& log, const std::wstring& frame, HostWas host, Clock::duration waited) {
+  const std::wstring text = L"to the host: \"" + frame + L"\"";
+  switch (host) {
+    case HostWas::kFree:
+      log.Write(text + L", its window empty after " +
+                std::to_wstring(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()) + L" ms");
+      break;
+    case HostWas::kHoldingText:
+      log.Write(text + L", written over the text it had not taken within 2.55 s");
+      break;
+    case HostWas::kSilent:
+      log.Write(text + L", written although the host has not answered for 2.55 s (busy or hung)");
+      break;
+    case HostWas::kClosed:
+      break;
+  }
+}
+
+HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port) {
   using std::chrono::milliseconds;
   const Clock::time_point deadline = port.Now() + kEmptyWindowWait;
   Clock::duration slowestAnswer{};
+  HostWas host = HostWas::kSilent;
   for (;;) {
-    if (IsClosed(state.mutex, state.closed)) return false;
+    if (IsClosed(state.mutex, state.closed)) return HostWas::kClosed;
     Clock::time_point now = port.Now();
-    if (now >= deadline) return true;
+    if (now >= deadline) return host;
     // A host that answers slowly gets only the time that is left, and is
     // not asked when its answer would come too late: it would still be
     // busy answering when the text is written, and hold that up too.
     if (slowestAnswer < deadline - now) {
       const auto left = std::chrono::ceil<milliseconds>(deadline - now);
       const std::optional<bool> holdsText = port.HostHoldsText(left);
-      if (holdsText == false) return !IsClosed(state.mutex, state.closed);
+      if (holdsText == false) return IsClosed(state.mutex, state.closed) ? HostWas::kClosed : HostWas::kFree;
+      if (holdsText) host = HostWas::kHoldingText;
       slowestAnswer = std::max(slowestAnswer, port.Now() - now);
       now = port.Now();
       if (now >= deadline) continue;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "host/host_sender.h"
+#include "util/log.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -62,7 +63,8 @@ class HostChannel final : public HostSender {
     virtual void RoomAgain() = 0;
   };
 
-  HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle);
+  // The log is shared with the thread, which may outlive the channel.
+  HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle, std::shared_ptr<Log> log);
   // Does not wait for a write that a hung host holds up: the thread is left
   // to end on its own, and with the process.
   ~HostChannel() override;
@@ -86,14 +88,17 @@ class HostChannel final : public HostSender {
     bool closed = false;
   };
 
+  enum class HostWas { kFree, kHoldingText, kSilent, kClosed };
   static void Deliver(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
-                      std::int32_t ownHandle);
-  // Polls until the host's window is empty or kEmptyWindowWait has passed.
-  // False when the channel was closed meanwhile.
-  static bool WaitUntilHostIsFree(State& state, Port& port);
+                      const std::shared_ptr<Log>& log, std::int32_t ownHandle);
+  // Polls until the host's window is empty or kEmptyWindowWait has passed;
+  // says what the host did meanwhile, or that the channel was closed.
+  static HostWas WaitUntilHostIsFree(State& state, Port& port);
+  static void LogWrite(Log& log, const std::wstring& frame, HostWas host, Clock::duration waited);
 
   const std::shared_ptr<State> state_ = std::make_shared<State>();
   const std::shared_ptr<Port> port_;
+  const std::shared_ptr<Log> log_;
   const std::int32_t ownHandle_;
   // Started with the first text: the settings window never sends one.
   std::thread thread_;

@@ -3,9 +3,13 @@
 namespace tastwerk {
 namespace {
 
-bool IsDigitPress(std::wstring_view buttonName, std::uint64_t repeatCount, const NumberFormat& numbers) {
+bool IsDigit(std::wstring_view buttonName, const NumberFormat& numbers) {
   const std::optional<double> value = ReadLocaleNumber(buttonName, numbers);
-  return value && repeatCount == 0 && !(*value < 0) && !(*value > 9);
+  return value && !(*value < 0) && !(*value > 9);
+}
+
+bool IsDigitPress(std::wstring_view buttonName, std::uint64_t repeatCount, const NumberFormat& numbers) {
+  return repeatCount == 0 && IsDigit(buttonName, numbers);
 }
 
 }  // namespace
@@ -24,6 +28,15 @@ std::wstring GetHostCommand(std::wstring_view buttonName, std::uint64_t repeatCo
     return {};
   }
   return {};
+}
+
+SentNothing WhySentNothing(std::wstring_view buttonName, std::uint64_t repeatCount, const KeyMap& keyMap,
+                           const NumberFormat& numbers) {
+  if (repeatCount != 0 && IsDigit(buttonName, numbers)) return SentNothing::kRepeatOfFirstPressOnly;
+  for (const std::wstring& assigned : keyMap) {
+    if (assigned == buttonName) return SentNothing::kRepeatOfFirstPressOnly;
+  }
+  return SentNothing::kButtonUnassigned;
 }
 
 }  // namespace tastwerk

@@ -19,4 +19,11 @@ inline constexpr std::wstring_view kNumberCommandPrefix = L"CtrlNumberClick|";
 std::wstring GetHostCommand(std::wstring_view buttonName, std::uint64_t repeatCount,
                             const KeyMap& keyMap, const NumberFormat& numbers);
 
+// Why an event sent nothing, for a person who wonders: no function has its
+// button, or it repeats a button that acts on the first event of a press
+// only (a digit, or a function such as "Stop").
+enum class SentNothing { kButtonUnassigned, kRepeatOfFirstPressOnly };
+SentNothing WhySentNothing(std::wstring_view buttonName, std::uint64_t repeatCount, const KeyMap& keyMap,
+                           const NumberFormat& numbers);
+
 }  // namespace tastwerk

@@ -30,14 +30,16 @@ bool CloseApp(ProcessSystem& system, std::wstring_view fileName) {
   return false;
 }
 
-void StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning) {
+WinLircStart StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning) {
   const std::wstring fileName = GetFileName(path);
   if (IsProcessRunning(system, fileName)) {
     wasRunning = true;
-  } else if (system.FileExists(path)) {
-    system.StartMinimized(path);
-    system.PumpMessages();
+    return WinLircStart::kAlreadyRunning;
   }
+  if (!system.FileExists(path)) return WinLircStart::kNotFound;
+  system.StartMinimized(path);
+  system.PumpMessages();
+  return WinLircStart::kStarted;
 }
 
 }  // namespace tastwerk

@@ -43,9 +43,11 @@ void KillProcess(ProcessSystem& system, std::wstring_view fileName);
 // waiting 100 ms (handling messages) after each look. True when it is gone.
 bool CloseApp(ProcessSystem& system, std::wstring_view fileName);
 
+enum class WinLircStart { kAlreadyRunning, kStarted, kNotFound };
+
 // Starts WinLIRC from `path` unless a process of its file name already runs;
 // then `wasRunning` becomes true (and is never made false here), so that we
 // leave alone at the end a WinLIRC we did not start.
-void StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning);
+WinLircStart StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning);
 
 }  // namespace tastwerk

@@ -30,6 +30,12 @@ class RecordingHost final : public HostSender {
   std::size_t WrittenCount() override { return texts.size(); }
 };
 
+class NoLog final : public Log {
+ public:
+  bool on() const override { return false; }
+  void Write(std::wstring_view) override {}
+};
+
 class Window final : public ReceivedKeyView {
  public:
   std::vector<std::wstring> names;
@@ -97,7 +103,8 @@ Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool 
   Window window;
   Pieces link;
   const KeyMap keys = Keys();
-  PressFlow flow(link, host, keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1);
+  NoLog log;
+  PressFlow flow(link, host, keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, log);
   if (settingsShown) flow.ShowNamesIn(window);
   const auto arrive = [&](std::string_view piece) {
     link.next = piece;

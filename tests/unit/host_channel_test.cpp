@@ -1,6 +1,7 @@
 #include "host/host_channel.h"
 
 #include "fake_host_port.h"
+#include "recording_log.h"
 #include "host/frame.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(HostChannel, WaitsUntilTheHostHasTakenThePreviousTextButNoLongerThanTheCloc
     auto host = std::make_shared<FakeHostPort>();
     host->pollsUntilTaken = c.pollsUntilTaken;
     host->pollCost = c.pollCost;
-    HostChannel channel(host, 42);
+    HostChannel channel(host, 42, NoLog());
     channel.Send(L"first");
     channel.Send(L"second");
     ASSERT_TRUE(host->WaitForWrites(2)) << c.behaviour;
@@ -62,7 +63,7 @@ TEST(HostChannel, WaitsUntilTheHostHasTakenThePreviousTextButNoLongerThanTheCloc
 TEST(HostChannel, AWriteTheHostHoldsUpIsWaitedForAndNeverRepeatedAndTheRestFollowInOrder) {
   auto host = std::make_shared<FakeHostPort>();
   host->SetHoldWrites(true);  // the host is busy for as long as the test likes
-  HostChannel channel(host, 7);
+  HostChannel channel(host, 7, NoLog());
   channel.Send(L"Register");
   ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
   // The sender never waits for the host: these go straight into the queue.
@@ -72,13 +73,16 @@ TEST(HostChannel, AWriteTheHostHoldsUpIsWaitedForAndNeverRepeatedAndTheRestFollo
   ASSERT_TRUE(host->WaitForWrites(4));
   EXPECT_EQ(host->frames(), (std::vector<std::wstring>{L"7|Register", L"7|a", L"7|b", L"7|c"}));
   EXPECT_EQ(host->writesBegun(), 4) << "each text is written exactly once";
+  // Counted once the write has returned, just after the host saw it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (channel.WrittenCount() < 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_EQ(channel.WrittenCount(), 4u);
 }
 
 TEST(HostChannel, AFullQueueHasNoRoomUntilATextLeavesItAndThenSaysSoOnce) {
   auto host = std::make_shared<FakeHostPort>();
   host->SetHoldWrites(true);
-  HostChannel channel(host, 7);
+  HostChannel channel(host, 7, NoLog());
   channel.Send(L"in flight");
   ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
   for (std::size_t i = 0; i < HostChannel::kMaxQueued; ++i) {
@@ -102,7 +106,7 @@ TEST(HostChannel, AFullQueueHasNoRoomUntilATextLeavesItAndThenSaysSoOnce) {
 TEST(HostChannel, AfterCloseNothingMoreIsWrittenThanTheWriteAlreadyUnderWay) {
   auto host = std::make_shared<FakeHostPort>();
   host->SetHoldWrites(true);
-  HostChannel channel(host, 7);
+  HostChannel channel(host, 7, NoLog());
   channel.Send(L"under way");
   channel.Send(L"waiting");
   ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
@@ -119,7 +123,7 @@ TEST(HostChannel, ClosingWhileAWaitForTheHostIsUnderWayEndsItWithoutWriting) {
   host->pollsUntilTaken = -1;
   host->HoldText();
   host->SetHoldPauses(true);
-  HostChannel channel(host, 7);
+  HostChannel channel(host, 7, NoLog());
   channel.Send(L"never written");
   ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.pausesBegun_ == 1; }));
   channel.Close();
@@ -133,7 +137,7 @@ TEST(HostChannel, GoingAwayDoesNotWaitForAWriteThatAHungHostHoldsUp) {
   auto host = std::make_shared<FakeHostPort>();
   host->SetHoldWrites(true);
   {
-    HostChannel channel(host, 7);
+    HostChannel channel(host, 7, NoLog());
     channel.Send(L"held");
     channel.Send(L"behind it");
     ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
@@ -141,6 +145,38 @@ TEST(HostChannel, GoingAwayDoesNotWaitForAWriteThatAHungHostHoldsUp) {
   host->SetHoldWrites(false);
   ASSERT_TRUE(host->WaitForWrites(1));
   EXPECT_EQ(host->frames(), std::vector<std::wstring>{L"7|held"});
+}
+
+}  // namespace
+}  // namespace tastwerk
+
+namespace tastwerk {
+namespace {
+
+TEST(HostChannel, TheLogSaysHowLongEachTextWaitedAndWhenTheHostWasSlowOrSilent) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->pollsUntilTaken = 3;
+  auto log = std::make_shared<RecordingLog>(true);
+  {
+    HostChannel channel(host, 7, log);
+    channel.Send(L"Register");
+    channel.Send(L"CtrlStop");
+    ASSERT_TRUE(host->WaitForWrites(2));
+    host->pollsUntilTaken = -1;
+    channel.Send(L"CtrlLauter");  // the host never takes "CtrlStop"
+    ASSERT_TRUE(host->WaitForWrites(3));
+    host->pollCost = ms{60'000};
+    channel.Send(L"CtrlLeiser");  // the host stops answering at all
+    ASSERT_TRUE(host->WaitForWrites(4));
+  }
+  const std::vector<std::wstring> lines = log->lines();
+  EXPECT_EQ(lines, (std::vector<std::wstring>{
+                       L"to the host: \"7|Register\", its window empty after 0 ms",
+                       L"to the host: \"7|CtrlStop\", its window empty after 30 ms",
+                       L"to the host: \"7|CtrlLauter\", written over the text it had not taken within 2.55 s",
+                       L"to the host: \"7|CtrlLeiser\", written although the host has not answered for 2.55 s "
+                       L"(busy or hung)",
+                   }));
 }
 
 }  // namespace

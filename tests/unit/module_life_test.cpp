@@ -2,10 +2,13 @@
 
 #include "app/reconnect.h"
 #include "fake_sender.h"
+#include "recording_log.h"
 #include "fake_processes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <map>
 #include <tuple>
 
@@ -36,6 +39,7 @@ class FakeIniFiles final : public IniStore {
 class FakePlatform final : public ModulePlatform {
  public:
   std::vector<std::wstring> log;
+  RecordingLog diagnosis;
   FakeIniFiles ini;
   FakeProcesses processes;
   std::int32_t existingWindow = 0;
@@ -51,6 +55,10 @@ class FakePlatform final : public ModulePlatform {
   void UseHostWindow(std::int32_t window) override { log.push_back(L"use host " + std::to_wstring(window)); }
   bool HostWindowExists(std::int32_t window) override { return window != 0 && window == existingWindow; }
   void SetHostWatch(bool on) override { hostWatchOn = on; }
+  void StartLog(const std::wstring& path) override {
+    log.push_back(L"log " + path);
+    diagnosis.TurnOn();
+  }
   void ShowSettings(const std::wstring& path, const KeyMap& keys) override {
     log.push_back(L"show settings " + path + L" " + keys[12]);
   }
@@ -72,18 +80,19 @@ class ModuleLifeTest : public ::testing::Test {
 
   FakePlatform platform_;
   FakeSender host_;
-  ModuleLife module_{platform_, host_};
+  ModuleLife module_{platform_, host_, platform_.diagnosis};
 };
 
 TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
   Configure(kWinLirc, L"1312");
   platform_.existingWindow = 1312;
   module_.StartUp({L"/Mod"});
-  const std::vector<std::wstring> expected = {L"read Programm/WinLIRC", L"connect"};
-  ASSERT_GE(platform_.log.size(), 2u + kFunctionCount + 1);
-  EXPECT_EQ(platform_.log[0], expected[0]);
-  EXPECT_EQ(platform_.log[1], expected[1]) << "WinLIRC is started before the connection is opened";
-  EXPECT_EQ(platform_.log[2], L"read Tasten/Beenden");
+  const std::vector<std::wstring> expected = {L"read Diagnose/Protokoll", L"read Programm/WinLIRC", L"connect"};
+  ASSERT_GE(platform_.log.size(), 3u + kFunctionCount + 1);
+  EXPECT_EQ(platform_.log[0], expected[0]) << "whether to log, before anything worth logging";
+  EXPECT_EQ(platform_.log[1], expected[1]);
+  EXPECT_EQ(platform_.log[2], expected[2]) << "WinLIRC is started before the connection is opened";
+  EXPECT_EQ(platform_.log[3], L"read Tasten/Beenden");
   EXPECT_EQ(platform_.log.back(), L"use host 1312");
   EXPECT_EQ(platform_.log[platform_.log.size() - 2], L"read Einstellungen/AppCommPort");
   EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc});
@@ -99,7 +108,7 @@ TEST_F(ModuleLifeTest, ModuleModeWithoutAHostWindowEndsAtOnceAndLeavesWinLircRun
     platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
     platform.processes.files = {kWinLirc};
     FakeSender host;
-    ModuleLife module(platform, host);
+    ModuleLife module(platform, host, platform.diagnosis);
     module.StartUp({L"/Mod"});  // no window 1312 exists
     EXPECT_TRUE(host.sent.empty());
     EXPECT_FALSE(platform.hostWatchOn);
@@ -115,7 +124,7 @@ TEST_F(ModuleLifeTest, AnyOtherArgumentsOpenTheSettings) {
     FakePlatform platform;
     platform.ini.values[{kSettings, L"Tasten", L"Lauter"}] = L"VOL_UP";
     FakeSender host;
-    ModuleLife module(platform, host);
+    ModuleLife module(platform, host, platform.diagnosis);
     module.StartUp(arguments);
     EXPECT_EQ(platform.log.back(), L"show settings  VOL_UP");
     EXPECT_TRUE(host.sent.empty());
@@ -145,7 +154,7 @@ TEST_F(ModuleLifeTest, AppCloseClosesWinLircOnlyWhenWeStartedIt) {
     if (c.winLircRanBefore) platform.processes.processes = {{9, L"winlirc.exe"}};
     platform.processes.endsAfterWaits = 0;
     FakeSender host;
-    ModuleLife module(platform, host);
+    ModuleLife module(platform, host, platform.diagnosis);
     module.StartUp({L"/Mod"});
     if (!c.winLircRanBefore && !c.path.empty()) platform.processes.processes = {{9, L"winlirc.exe"}};
 
@@ -193,7 +202,7 @@ TEST_F(ModuleLifeTest, UnloadingClosesTheWayToTheHostWhateverEndsTheModule) {
     platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
     platform.existingWindow = 77;
     FakeSender host;
-    ModuleLife module(platform, host);
+    ModuleLife module(platform, host, platform.diagnosis);
     module.StartUp({L"/Mod"});
     EXPECT_FALSE(host.closed) << cause;
     if (std::string(cause) == "AppClose") {
@@ -227,6 +236,54 @@ TEST(ReconnectDelay, GrowsFrom250MsTo2SAndStartsOverAfterASuccess) {
   for (int ms : expected) EXPECT_EQ(delay.Next(), ms);
   delay.Reset();
   EXPECT_EQ(delay.Next(), 250);
+}
+
+}  // namespace
+}  // namespace tastwerk
+
+namespace tastwerk {
+namespace {
+
+// The words that open each line of the log, in order.
+std::vector<std::wstring> Openings(const std::vector<std::wstring>& lines) {
+  std::vector<std::wstring> openings;
+  for (const std::wstring& line : lines) openings.push_back(line.substr(0, line.find_first_of(L":\"")));
+  return openings;
+}
+
+TEST_F(ModuleLifeTest, TheLogIsOffUnlessTheSettingsSayProtokoll1) {
+  for (const wchar_t* value : {L"", L"0", L"ja", L"1 "}) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Diagnose", L"Protokoll"}] = value;
+    FakeSender host;
+    ModuleLife module(platform, host, platform.diagnosis);
+    module.StartUp({});
+    EXPECT_FALSE(platform.diagnosis.on()) << "\"" << std::string(value, value + std::wcslen(value)) << "\"";
+    EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), L"log " + kAppData + L"\\Klangbolt 6\\Module\\Tastwerk.log"), 0);
+  }
+}
+
+TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
+  Configure(kWinLirc, L"1312");
+  platform_.ini.values[{kSettings, L"Diagnose", L"Protokoll"}] = L"1";
+  platform_.existingWindow = 1312;
+  platform_.processes.endsAfterWaits = 0;
+  module_.StartUp({L"/Mod"});
+  EXPECT_EQ(platform_.log.front(), L"read Diagnose/Protokoll");
+  EXPECT_EQ(platform_.log[1], L"log " + kAppData + L"\\Klangbolt 6\\Module\\Tastwerk.log");
+  platform_.processes.processes = {{9, L"winlirc.exe"}};
+  module_.OnHostText(L"Hallo");
+  module_.OnHostText(L"AppClose");
+  const std::vector<std::wstring> lines = platform_.diagnosis.lines();
+  EXPECT_EQ(Openings(lines), (std::vector<std::wstring>{L"Tastwerk 0.1.0 starts in module mode (", L"WinLIRC ",
+                                                        L"host window 1312 from Module.ini", L"from the host",
+                                                        L"from the host", L"WinLIRC", L"Tastwerk ends"}));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_NE(lines[0].find(kSettings), std::wstring::npos) << "the paths used";
+  EXPECT_EQ(lines[1], L"WinLIRC \"" + kWinLirc + L"\": started");
+  EXPECT_EQ(lines[3], L"from the host: \"Hallo\", ignored");
+  EXPECT_EQ(lines[5], L"WinLIRC: not running any more");
+  EXPECT_EQ(lines[6], L"Tastwerk ends: the host said \"AppClose\"");
 }
 
 }  // namespace

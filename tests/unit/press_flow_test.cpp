@@ -1,6 +1,7 @@
 #include "app/press_flow.h"
 
 #include "fake_sender.h"
+#include "recording_log.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,8 @@ class PressFlowTest : public ::testing::Test {
   FakeSender host_;
   FakeLink link_;
   FakeSettingsWindow window_;
-  PressFlow flow_{link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1};
+  RecordingLog log_{true};
+  PressFlow flow_{link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_};
 };
 
 TEST_F(PressFlowTest, EveryLineOfAnArrivalIsActedOnInOrder) {
@@ -204,7 +206,8 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     FakeSender host;
     host.capacity = 1;
     FakeLink link;
-    PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1);
+    RecordingLog log;
+    PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
     link.unread.push_back(Digits(0, 1 + PressFlow::kMaxWaitingLines));
     flow.OnDataWaiting();
     link.unread.push_back(Digits(1, 200));
@@ -287,6 +290,53 @@ TEST_F(PressFlowTest, ANewConnectionDropsThePartialLineOfTheOldOne) {
   Arrive("0000000000000003 00 ST");
   flow_.OnConnected();
   Arrive("OP demo\n0000000000000001 00 VOL_UP demo\n");
+  EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
+}
+
+}  // namespace
+}  // namespace tastwerk
+
+namespace tastwerk {
+namespace {
+
+TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
+  flow_.Connect();
+  flow_.OnConnectFailed();
+  flow_.OnTimer(Timer::kReconnect);
+  flow_.OnConnected();
+  Arrive(
+      "0000000000000001 00 VOL_UP demo\n"
+      "BEGIN\n"
+      "0000000000000003 00 UNKNOWN\x01 demo\n"
+      "0000000000000003 01 STOP demo\n");
+  flow_.OnClosed("");
+  EXPECT_EQ(log_.lines(), (std::vector<std::wstring>{
+                              L"WinLIRC: connecting to 127.0.0.1:8765",
+                              L"WinLIRC: no connection (does it run and listen on port 8765?)",
+                              L"WinLIRC: next attempt in 250 ms",
+                              L"WinLIRC: connecting to 127.0.0.1:8765",
+                              L"WinLIRC: connected",
+                              L"from WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
+                              L"from WinLIRC: \"BEGIN\" -> ignored: not a button event",
+                              L"from WinLIRC: \"0000000000000003 00 UNKNOWN\\x01 demo\" -> ignored: no function has "
+                              L"this button",
+                              L"from WinLIRC: \"0000000000000003 01 STOP demo\" -> ignored: a repeat, and this "
+                              L"button acts on the first event of a press only",
+                              L"WinLIRC: the connection was closed",
+                              L"WinLIRC: next attempt in 250 ms",
+                          }));
+  flow_.ShowNamesIn(window_);
+  Arrive("0000000000000001 00 VOL_UP demo\n");
+  EXPECT_EQ(log_.lines().back(), L"from WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> shown in the settings window");
+}
+
+TEST_F(PressFlowTest, WithTheLogOffNoLineIsMade) {
+  RecordingLog off;
+  PressFlow flow(link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, off);
+  flow.Connect();
+  link_.unread.push_back("0000000000000001 00 VOL_UP demo\nBEGIN\n");
+  flow.OnDataWaiting();
+  EXPECT_TRUE(off.lines().empty());
   EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
 }
 

@@ -2,6 +2,7 @@
 // window handles, real WM_GETTEXT/WM_SETTEXT across processes, real time.
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
+#include "util/file_log_win.h"
 
 #include "child_process_win.h"
 #include "reference_host_win.h"
@@ -52,7 +53,7 @@ struct Link {
   testing::ReferenceHost host;
   OwnBox box;
   std::shared_ptr<HostWindow> window;
-  HostChannel channel{window, box.handle()};
+  HostChannel channel{window, box.handle(), std::make_shared<FileLog>()};
 };
 
 // Whether the host's window thread handles messages right now.
@@ -103,7 +104,7 @@ TEST(HostChannel, AStaleHandleIsWrittenToAtOnceAndDeliversNothing) {
     OwnBox box;
     auto window = std::make_shared<HostWindow>(box.get(), kRoomAgain);
     window->Attach(handle);
-    HostChannel channel(window, 1);
+    HostChannel channel(window, 1, std::make_shared<FileLog>());
     const double start = NowMs();
     channel.Send(L"x");
     ASSERT_TRUE(testing::PollUntil([&] { return channel.WrittenCount() == 1; }, std::chrono::seconds(30)));
@@ -159,7 +160,7 @@ TEST(HostChannel, TextGoesOutInTheAnsiCodePageAndHighHandlesWithAMinus) {
   OwnBox box;
   auto window = std::make_shared<HostWindow>(box.get(), kRoomAgain);
   window->Attach(host.handle());
-  HostChannel channel(window, static_cast<std::int32_t>(0x80001234u));
+  HostChannel channel(window, static_cast<std::int32_t>(0x80001234u), std::make_shared<FileLog>());
   channel.Send(L"CtrlN\u00e4chsterTitel");
   channel.Send(L"CtrlGew\u00e4hlteSpielen");
   EXPECT_EQ(host.WaitForRecords(2), (std::vector<std::string>{"T -2147478988|CtrlN\\xe4chsterTitel",

@@ -130,13 +130,14 @@ TEST_F(SaveTest, AFirstSaveWritesTheFifteenValuesAndLeavesOnlyTheFile) {
 
 TEST_F(SaveTest, SavingAgainReplacesTheValuesAndKeepsEverythingElse) {
   WriteFile(file_, "; von Hand\r\n[Anderes]\r\nx=1\r\n[Tasten]\r\nBeenden=OLD\r\nExtra=bleibt\r\n"
-                   "[Programm]\r\nWinLIRC=alt.exe\r\n");
+                   "[Programm]\r\nWinLIRC=alt.exe\r\n[Diagnose]\r\nProtokoll=1\r\n");
   KeyMap keys;
   keys[0] = L"POWER";
   ASSERT_TRUE(SaveSettingsFile(file_, keys, L"neu.exe").saved);
   ASSERT_TRUE(SaveSettingsFile(file_, keys, L"neu.exe").saved);
   EXPECT_EQ(ini_.Read(file_, L"Anderes", L"x"), L"1");
   EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Extra"), L"bleibt");
+  EXPECT_TRUE(ReadLogSwitch(ini_, file_)) << "the log stays on";
   EXPECT_EQ(ReadKeyMap(ini_, file_), keys);
   EXPECT_EQ(ReadWinLircPath(ini_, file_), L"neu.exe");
   const std::string content = ContentOf(file_);

@@ -1,0 +1,23 @@
+// The opt-in diagnostic log, as the program's parts see it: one line per
+// event, in plain words. Off by default, and then a line costs one test of
+// on(): callers build their text only when the log is on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tastwerk {
+
+class Log {
+ public:
+  virtual ~Log() = default;
+  virtual bool on() const = 0;
+  // May be called from any thread.
+  virtual void Write(std::wstring_view line) = 0;
+};
+
+// Control bytes and bytes above 0x7E of a line from WinLIRC, written as
+// \xNN, so that the log shows exactly what came and stays one line.
+std::wstring EscapedBytes(std::string_view bytes);
+
+}  // namespace tastwerk

@@ -1,0 +1,91 @@
+// The diagnostic log of the real program: off, nothing is written; on, a
+// module run is told from start to end; a log it cannot write changes
+// nothing else.
+#include "module_fixture_win.h"
+
+namespace tastwerk {
+namespace {
+
+class LogTest : public ModuleFixture {
+ protected:
+  std::wstring LogFile() const { return moduleDir_ + L"\\Tastwerk.log"; }
+  void TurnOnLog() { ASSERT_TRUE(ini_.Write(SettingsFile(), L"Diagnose", L"Protokoll", L"1")); }
+  void ConfigureKeys() {
+    KeyMap keys;
+    keys[12] = L"VOL_UP";
+    keys[4] = L"STOP";
+    Configure(L"", keys);
+  }
+
+  // A module run: "Register", two presses and a line that is no event,
+  // then "AppClose".
+  void RunModule() {
+    host_.emplace(ReferenceHost::Options{L"0", true});
+    winlirc_ = StartServer();
+    StartTastwerk(L"/Mod");
+    ASSERT_EQ(host_->WaitForRecords(1).size(), 1u) << "no Register";
+    ASSERT_TRUE(winlirc_->WriteLine("wait-clients 1"));
+    ASSERT_TRUE(winlirc_->WriteLine(
+        "send 0000000000000001 00 VOL_UP demo\\nBEGIN\\n0000000000000003 00 STOP demo\\n0000000000000003 01 STOP "
+        "demo\\n"));
+    ASSERT_EQ(host_->WaitForRecords(3).size(), 3u);
+    ASSERT_TRUE(host_->Say("AppClose"));
+    ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  }
+};
+
+// Whether `lines` holds lines containing each of `parts`, in this order.
+::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    while (at < lines.size() && lines[at].find(part) == std::string::npos) ++at;
+    if (at == lines.size()) return ::testing::AssertionFailure() << "no line with \"" << part << "\" in its turn";
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(LogTest, TurnedOnAModuleRunIsToldFromStartToEndInOrder) {
+  ConfigureKeys();
+  TurnOnLog();
+  RunModule();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string box = host_->Records()[0].substr(2, host_->Records()[0].find('|') - 2);
+  std::vector<std::string> lines = testing::ReadLines(LogFile());
+  for (const std::string& line : lines) ASSERT_GT(line.size(), 24u) << "every line has its time: " << line;
+  for (std::string& line : lines) line.erase(0, 24);
+  // The window thread's story, in order.
+  EXPECT_TRUE(InOrder(lines, {"Tastwerk 0.1.0 starts in module mode", "WinLIRC: no program chosen",
+                              "WinLIRC: connecting to 127.0.0.1:8765", "from Module.ini", "WinLIRC: connected",
+                              "from WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
+                              "from WinLIRC: \"BEGIN\" -> ignored: not a button event",
+                              "from WinLIRC: \"0000000000000003 00 STOP demo\" -> CtrlStop",
+                              "from WinLIRC: \"0000000000000003 01 STOP demo\" -> ignored: a repeat",
+                              "from the host: \"AppClose\"", "Tastwerk ends: the host said \"AppClose\""}));
+  // The texts, as the host channel's thread wrote them.
+  EXPECT_TRUE(InOrder(lines, {"to the host: \"" + box + "|Register\", its window empty after",
+                              "to the host: \"" + box + "|CtrlLauter\"", "to the host: \"" + box + "|CtrlStop\""}));
+  const std::string whole = testing::ReadWholeFile(LogFile()).value_or("");
+  std::printf("    sample:\n%s", whole.c_str());
+}
+
+TEST_F(LogTest, TurnedOffNoFileAppears) {
+  ConfigureKeys();
+  RunModule();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(LogFile())));
+}
+
+TEST_F(LogTest, ALogThatCannotBeWrittenChangesNothingElse) {
+  ConfigureKeys();
+  TurnOnLog();
+  // A folder where the file would be: it cannot be opened for writing.
+  ASSERT_TRUE(::CreateDirectoryW(LogFile().c_str(), nullptr));
+  RunModule();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(host_->Records().size(), 3u);
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(LogFile())));
+}
+
+}  // namespace
+}  // namespace tastwerk
