@@ -147,21 +147,34 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
   std::string lastBytes;
   switch (socket_->OnSocketMessage(wParam, lParam, lastBytes)) {
     case WinLircSocket::Event::kConnected:
+      status_.Connected();
+      ShowWinLircStatus();
       flow_->OnConnected();
       break;
     case WinLircSocket::Event::kConnectFailed:
+      status_.NotConnected();
+      ShowWinLircStatus();
       flow_->OnConnectFailed();
       break;
     case WinLircSocket::Event::kData:
       flow_->OnDataWaiting();
       break;
     case WinLircSocket::Event::kClosed:
+      status_.NotConnected();
+      ShowWinLircStatus();
       flow_->OnClosed(lastBytes);
       break;
     case WinLircSocket::Event::kNone:
       break;
   }
 }
+
+void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcome) {
+  status_.Started(path, outcome);
+  ShowWinLircStatus();
+}
+
+void Einstellungen::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
 
 std::string Einstellungen::Read() {
   std::string received;

@@ -5,6 +5,7 @@
 
 #include "app/module_life.h"
 #include "app/press_flow.h"
+#include "app/winlirc_status.h"
 #include "config/ini_file_win.h"
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
@@ -46,6 +47,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   void OnAppCommChange();
   void OnSocket(WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
+  void ShowWinLircStatus();
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
@@ -57,6 +59,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;
   void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) override;
+  void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;
   void StartLog(const std::wstring& path) override { log_->Open(path); }
   void DestroyWindow() override;
 
@@ -91,6 +94,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   std::optional<ModuleLife> module_;
   std::optional<WinLircSocket> socket_;
   std::optional<PressFlow> flow_;
+  WinLircStatus status_;
   // Last, so it goes first: destroying it destroys the window it owns while
   // everything the window's handlers use still exists.
   UniqueHwnd owner_;

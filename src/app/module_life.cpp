@@ -10,6 +10,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   const RunMode mode = ChooseRunMode(arguments);
   winLircPath_ = ReadWinLircPath(platform_.Ini(), paths_.SettingsFile());
   const WinLircStart winLirc = StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_);
+  platform_.WinLircStarted(winLircPath_, winLirc);
   if (log_.on()) LogStart(mode, winLirc);
   platform_.ConnectWinLirc();
   keyMap_ = ReadKeyMap(platform_.Ini(), paths_.SettingsFile());
@@ -78,6 +79,12 @@ void ModuleLife::Unload(std::wstring_view why) {
   platform_.DestroyWindow();
 }
 
-void ModuleLife::StartChosenWinLirc() { StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_); }
+void ModuleLife::StartChosenWinLirc() {
+  const WinLircStart outcome = StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_);
+  platform_.WinLircStarted(winLircPath_, outcome);
+  if (log_.on()) {
+    log_.Write(L"WinLIRC chosen in the settings window: \"" + winLircPath_ + L"\"");
+  }
+}
 
 }  // namespace tastwerk

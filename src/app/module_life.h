@@ -32,6 +32,9 @@ class ModulePlatform {
   virtual bool HostWindowExists(std::int32_t hostWindow) = 0;
   virtual void SetHostWatch(bool on) = 0;
   virtual void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) = 0;
+  // What became of starting WinLIRC, at start-up or after the user chose
+  // another program, for the settings window's status line.
+  virtual void WinLircStarted(const std::wstring& path, WinLircStart outcome) = 0;
   // The user asked for the diagnostic log: it goes to `path` from now on.
   virtual void StartLog(const std::wstring& path) = 0;
   // Destroys the window; the program ends when its message loop sees that.

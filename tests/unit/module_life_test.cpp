@@ -39,6 +39,7 @@ class FakeIniFiles final : public IniStore {
 class FakePlatform final : public ModulePlatform {
  public:
   std::vector<std::wstring> log;
+  std::vector<std::pair<std::wstring, WinLircStart>> started;
   RecordingLog diagnosis;
   FakeIniFiles ini;
   FakeProcesses processes;
@@ -55,6 +56,9 @@ class FakePlatform final : public ModulePlatform {
   void UseHostWindow(std::int32_t window) override { log.push_back(L"use host " + std::to_wstring(window)); }
   bool HostWindowExists(std::int32_t window) override { return window != 0 && window == existingWindow; }
   void SetHostWatch(bool on) override { hostWatchOn = on; }
+  void WinLircStarted(const std::wstring& path, WinLircStart outcome) override {
+    started.push_back({path, outcome});
+  }
   void StartLog(const std::wstring& path) override {
     log.push_back(L"log " + path);
     diagnosis.TurnOn();
@@ -284,6 +288,8 @@ TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
   EXPECT_EQ(lines[3], L"from the host: \"Hallo\", ignored");
   EXPECT_EQ(lines[5], L"WinLIRC: not running any more");
   EXPECT_EQ(lines[6], L"Tastwerk ends: the host said \"AppClose\"");
+  ASSERT_EQ(platform_.started.size(), 1u) << "the status line learns what became of WinLIRC";
+  EXPECT_EQ(platform_.started[0], std::make_pair(kWinLirc, WinLircStart::kStarted));
 }
 
 }  // namespace

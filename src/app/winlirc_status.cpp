@@ -1,0 +1,44 @@
+#include "app/winlirc_status.h"
+
+namespace tastwerk {
+
+std::wstring_view StatusText(WinLircState state) {
+  switch (state) {
+    case WinLircState::kNoProgramChosen:
+      return L"WinLIRC: kein Programm gew\u00e4hlt";
+    case WinLircState::kProgramMissing:
+      return L"WinLIRC: Programm nicht gefunden";
+    case WinLircState::kStarting:
+      return L"WinLIRC: wird gestartet \u2026";
+    case WinLircState::kConnected:
+      return L"WinLIRC: verbunden";
+    case WinLircState::kNoConnection:
+      return L"WinLIRC: keine Verbindung (l\u00e4uft es?)";
+  }
+  return {};
+}
+
+void WinLircStatus::Started(const std::wstring& path, WinLircStart outcome) {
+  pathChosen_ = !path.empty();
+  outcome_ = outcome;
+  failuresSinceStart_ = 0;
+}
+
+void WinLircStatus::Connected() { connected_ = true; }
+
+void WinLircStatus::NotConnected() {
+  connected_ = false;
+  ++failuresSinceStart_;
+}
+
+WinLircState WinLircStatus::state() const {
+  if (connected_) return WinLircState::kConnected;
+  if (!pathChosen_) return WinLircState::kNoProgramChosen;
+  if (outcome_ == WinLircStart::kNotFound) return WinLircState::kProgramMissing;
+  if (outcome_ == WinLircStart::kStarted && failuresSinceStart_ < kAttemptsWhileStarting) {
+    return WinLircState::kStarting;
+  }
+  return WinLircState::kNoConnection;
+}
+
+}  // namespace tastwerk

@@ -1,0 +1,38 @@
+// WinLIRC's state as the settings window tells it to the user, in words a
+// user understands: the first thing to know when the remote does nothing.
+#pragma once
+
+#include "winlirc/supervision.h"
+
+#include <string>
+#include <string_view>
+
+namespace tastwerk {
+
+enum class WinLircState { kNoProgramChosen, kProgramMissing, kStarting, kConnected, kNoConnection };
+
+// The German line the settings window shows for `state`.
+std::wstring_view StatusText(WinLircState state);
+
+class WinLircStatus {
+ public:
+  // A WinLIRC that we started may take a few seconds to listen; after this
+  // many failed attempts (about six seconds) it counts as not there.
+  static constexpr int kAttemptsWhileStarting = 6;
+
+  // Start-up, or the user chose another program, and what became of it.
+  void Started(const std::wstring& path, WinLircStart outcome);
+  void Connected();
+  // An attempt failed, or the connection ended.
+  void NotConnected();
+
+  WinLircState state() const;
+
+ private:
+  bool pathChosen_ = false;
+  WinLircStart outcome_ = WinLircStart::kNotFound;
+  bool connected_ = false;
+  int failuresSinceStart_ = 0;
+};
+
+}  // namespace tastwerk

@@ -1,0 +1,63 @@
+#include "app/winlirc_status.h"
+
+#include <gtest/gtest.h>
+
+namespace tastwerk {
+namespace {
+
+struct StatusCase {
+  const char* behaviour;
+  const wchar_t* path;
+  WinLircStart outcome;
+  int failures;
+  bool connected;
+  WinLircState expected;
+};
+
+TEST(WinLircStatus, SaysWhatAUserNeedsToKnowFirst) {
+  const wchar_t* kPath = L"C:\\WinLIRC\\winlirc.exe";
+  const StatusCase cases[] = {
+      {"nothing chosen", L"", WinLircStart::kNotFound, 3, false, WinLircState::kNoProgramChosen},
+      {"chosen program missing", kPath, WinLircStart::kNotFound, 3, false, WinLircState::kProgramMissing},
+      {"just started", kPath, WinLircStart::kStarted, 0, false, WinLircState::kStarting},
+      {"started, still coming up", kPath, WinLircStart::kStarted, 5, false, WinLircState::kStarting},
+      {"started, but never listens", kPath, WinLircStart::kStarted, 6, false, WinLircState::kNoConnection},
+      {"ran before, does not listen", kPath, WinLircStart::kAlreadyRunning, 1, false, WinLircState::kNoConnection},
+      {"connected", kPath, WinLircStart::kStarted, 2, true, WinLircState::kConnected},
+      {"connected to whatever listens, nothing chosen", L"", WinLircStart::kNotFound, 0, true,
+       WinLircState::kConnected},
+  };
+  for (const StatusCase& c : cases) {
+    WinLircStatus status;
+    status.Started(c.path, c.outcome);
+    for (int i = 0; i < c.failures; ++i) status.NotConnected();
+    if (c.connected) status.Connected();
+    EXPECT_EQ(status.state(), c.expected) << c.behaviour;
+  }
+}
+
+TEST(WinLircStatus, FollowsTheConnectionAndAProgramChosenAgain) {
+  WinLircStatus status;
+  status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kStarted);
+  status.Connected();
+  EXPECT_EQ(status.state(), WinLircState::kConnected);
+  status.NotConnected();  // WinLIRC went away
+  EXPECT_EQ(status.state(), WinLircState::kStarting) << "it may be restarting";
+  for (int i = 0; i < WinLircStatus::kAttemptsWhileStarting; ++i) status.NotConnected();
+  EXPECT_EQ(status.state(), WinLircState::kNoConnection);
+  status.Started(L"C:\\y\\winlirc.exe", WinLircStart::kStarted);  // the user picked it again
+  EXPECT_EQ(status.state(), WinLircState::kStarting);
+}
+
+TEST(WinLircStatus, TextsAreShortGermanLines) {
+  for (WinLircState state : {WinLircState::kNoProgramChosen, WinLircState::kProgramMissing, WinLircState::kStarting,
+                             WinLircState::kConnected, WinLircState::kNoConnection}) {
+    const std::wstring_view text = StatusText(state);
+    EXPECT_EQ(text.substr(0, 9), L"WinLIRC: ");
+    EXPECT_LE(text.size(), 40u) << "it must fit beside the save button";
+  }
+  EXPECT_EQ(StatusText(WinLircState::kConnected), L"WinLIRC: verbunden");
+}
+
+}  // namespace
+}  // namespace tastwerk
