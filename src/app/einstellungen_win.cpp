@@ -148,12 +148,10 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
   switch (socket_->OnSocketMessage(wParam, lParam, lastBytes)) {
     case WinLircSocket::Event::kConnected:
       status_.Connected();
-      ShowWinLircStatus();
       flow_->OnConnected();
       break;
     case WinLircSocket::Event::kConnectFailed:
       status_.NotConnected();
-      ShowWinLircStatus();
       flow_->OnConnectFailed();
       break;
     case WinLircSocket::Event::kData:
@@ -161,7 +159,6 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
       break;
     case WinLircSocket::Event::kClosed:
       status_.NotConnected();
-      ShowWinLircStatus();
       flow_->OnClosed(lastBytes);
       break;
     case WinLircSocket::Event::kNone:
@@ -169,12 +166,7 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcome) {
-  status_.Started(path, outcome);
-  ShowWinLircStatus();
-}
-
-void Einstellungen::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
+void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcome) { status_.Started(path, outcome); }
 
 std::string Einstellungen::Read() {
   std::string received;

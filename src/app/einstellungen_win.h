@@ -47,7 +47,6 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   void OnAppCommChange();
   void OnSocket(WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
-  void ShowWinLircStatus();
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
