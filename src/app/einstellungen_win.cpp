@@ -68,10 +68,6 @@ bool Einstellungen::Create(HINSTANCE instance) {
 
 void Einstellungen::Load(const std::vector<std::wstring>& arguments) { module_->StartUp(arguments); }
 
-bool Einstellungen::TranslateDialogMessage(MSG& msg) {
-  return window_ && ::IsWindowVisible(window_) && ::IsDialogMessageW(window_, &msg);
-}
-
 LRESULT CALLBACK Einstellungen::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<Einstellungen*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);

@@ -35,8 +35,6 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   bool Create(HINSTANCE instance);
   // The start-up sequence; afterwards the message loop runs the program.
   void Load(const std::vector<std::wstring>& arguments);
-  // For the message loop: keyboard navigation while the window is shown.
-  bool TranslateDialogMessage(MSG& msg);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
