@@ -24,7 +24,6 @@ namespace tastwerk {
 
 class Einstellungen final : public ModulePlatform, public ReceivedKeyView, public SettingsOwner {
  public:
-  static constexpr wchar_t kTitle[] = L"Tastwerk - Einstellungen";
   static constexpr wchar_t kClassName[] = L"TastwerkEinstellungen";
 
   Einstellungen() = default;

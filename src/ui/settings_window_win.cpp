@@ -3,6 +3,7 @@
 #include "config/settings_file_win.h"
 #include "ui/layout.h"
 #include "ui/resource_ids.h"
+#include "ui/window_title.h"
 #include "util/ansi_win.h"
 #include "util/drawn_font_win.h"
 #include "util/window_text_win.h"
@@ -361,7 +362,7 @@ void SettingsWindow::ChooseWinLirc() {
   if (!fileDialog.open || !fileDialog.lastError) {
     const std::wstring text =
         L"Die Dateiauswahl konnte nicht ge\u00f6ffnet werden: " + SystemReason(fileDialog.loadError) + L".";
-    ::MessageBoxW(window_, text.c_str(), L"Tastwerk - Einstellungen", MB_OK | MB_ICONERROR);
+    ::MessageBoxW(window_, text.c_str(), kWindowTitle, MB_OK | MB_ICONERROR);
     return;
   }
   std::vector<wchar_t> file(32768, L'\0');
@@ -381,7 +382,7 @@ void SettingsWindow::ChooseWinLirc() {
     if (const DWORD error = fileDialog.lastError(); error != 0 && ::IsWindow(window_)) {
       const std::wstring text = L"Die Dateiauswahl konnte nicht ge\u00f6ffnet werden (Fehler " +
                                 std::to_wstring(error) + L").";
-      ::MessageBoxW(window_, text.c_str(), L"Tastwerk - Einstellungen", MB_OK | MB_ICONERROR);
+      ::MessageBoxW(window_, text.c_str(), kWindowTitle, MB_OK | MB_ICONERROR);
     }
     return;
   }
@@ -395,7 +396,7 @@ void SettingsWindow::ChooseWinLirc() {
     const std::wstring text = L"Der gew\u00e4hlte Pfad enth\u00e4lt Zeichen, die Tastwerk nicht in seine "
                               L"Einstellungen schreiben kann:\n\n" +
                               path + L"\n\nBitte WinLIRC aus einem Ordner ohne solche Zeichen w\u00e4hlen.";
-    ::MessageBoxW(window_, text.c_str(), L"Tastwerk - Einstellungen", MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBoxW(window_, text.c_str(), kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   ::SetWindowTextW(Control(control_id::kWinLircPath), path.c_str());
