@@ -3,8 +3,9 @@
 #pragma once
 
 #include "remote/functions.h"
-#include "ui/layout.h"
-#include "util/unique_handle_win.h"
+#include "ui/dialog_focus_win.h"
+#include "ui/layout_fonts_win.h"
+#include "ui/window_icons_win.h"
 #include "util/windows_win.h"
 
 #include <string>
@@ -54,11 +55,12 @@ class SettingsWindow {
 
  private:
   HWND Control(int id) const { return ::GetDlgItem(window_, id); }
-  void CreateControl(const LayoutRow& row);
-  // Places, sizes and fonts for `dpi`; the window keeps its top left corner.
+  void CreateControls();
+  void FillIn(const std::wstring& winLircPath, const KeyMap& keyMap);
+  // Places, sizes, fonts and icons for `dpi`; the window keeps its top left
+  // corner.
   void ApplyDpi(int dpi);
-  void SizeClientArea(int width, int height, int dpi);
-  void CentreOnScreen();
+  void PlaceControls(const LayoutFonts& fonts, int dpi);
   void ChooseWinLirc();
   void Save();
 
@@ -66,10 +68,10 @@ class SettingsWindow {
   HWND window_ = nullptr;
   HINSTANCE instance_ = nullptr;
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
-  bool settingsControlsMade_ = false;
-  UniqueFont normalFont_, largeFont_, boldFont_;
-  UniqueIcon bigIcon_, smallIcon_;
-  HWND lastFocus_ = nullptr;
+  bool controlsMade_ = false;
+  LayoutFonts fonts_;
+  WindowIcons icons_;
+  KeptFocus focus_;
 };
 
 }  // namespace tastwerk
