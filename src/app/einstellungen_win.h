@@ -10,7 +10,7 @@
 #include "host/host_window_win.h"
 #include "remote/data_handler.h"
 #include "remote/winlirc_socket_win.h"
-#include "ui/settings_window_win.h"
+#include "ui/settings_panel_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
@@ -30,7 +30,8 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
   Einstellungen(const Einstellungen&) = delete;
   Einstellungen& operator=(const Einstellungen&) = delete;
 
-  // Creates the window hidden, with all its controls.
+  // Creates the window hidden, with the host's input box; the settings'
+  // controls wait for the first time the window is shown.
   bool Create(HINSTANCE instance);
   // The start-up sequence; afterwards the message loop runs the program.
   void Load(const std::vector<std::wstring>& arguments);
@@ -72,7 +73,7 @@ class Einstellungen final : public ModulePlatform, public ReceivedKeyView, publi
 
   HWND window_ = nullptr;
   HWND appComm_ = nullptr;
-  SettingsWindow settings_{*this};
+  SettingsPanel settings_{*this};
   ProfileIniStore ini_;
   Win32ProcessSystem processes_;
   // These need the window or its input box, so they start with the window.

@@ -1,4 +1,4 @@
-#include "ui/settings_window_win.h"
+#include "ui/settings_panel_win.h"
 
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
@@ -25,30 +25,25 @@ bool IsPushButton(int id) {
 
 }  // namespace
 
-void SettingsWindow::CreateHostInputBox(HWND window, HINSTANCE instance) {
+void SettingsPanel::Attach(HWND window, HINSTANCE instance) {
   window_ = window;
   instance_ = instance;
-  for (const LayoutRow& row : SettingsLayout()) {
-    if (row.id == control_id::kAppComm) CreateLayoutControl(window_, row, instance_);
-  }
 }
 
-void SettingsWindow::CreateControls() {
+void SettingsPanel::CreateControls() {
   // In the layout's order, which is the order Tab goes through them.
-  for (const LayoutRow& row : SettingsLayout()) {
-    if (row.id != control_id::kAppComm) CreateLayoutControl(window_, row, instance_);
-  }
+  for (const LayoutRow& row : SettingsLayout()) CreateLayoutControl(window_, row, instance_);
   controlsMade_ = true;
 }
 
-void SettingsWindow::FillIn(const std::wstring& winLircPath, const KeyMap& keyMap) {
+void SettingsPanel::FillIn(const std::wstring& winLircPath, const KeyMap& keyMap) {
   ::SetWindowTextW(Control(control_id::kWinLircPath), winLircPath.c_str());
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     ::SetWindowTextW(Control(control_id::kFunctionButton + static_cast<int>(i)), keyMap[i].c_str());
   }
 }
 
-void SettingsWindow::ApplyDpi(int dpi) {
+void SettingsPanel::ApplyDpi(int dpi) {
   dpi_ = dpi;
   LayoutFonts fonts = LayoutFonts::ForDpi(dpi);
   PlaceControls(fonts, dpi);
@@ -58,16 +53,20 @@ void SettingsWindow::ApplyDpi(int dpi) {
   icons_.Apply(window_, instance_, dpi);
 }
 
-void SettingsWindow::PlaceControls(const LayoutFonts& fonts, int dpi) {
+void SettingsPanel::PlaceControls(const LayoutFonts& fonts, int dpi) {
   for (const LayoutRow& row : SettingsLayout()) PlaceLayoutControl(Control(row.id), row, dpi, fonts.For(row.font));
+  // The host's input box is the window's, not ours, but it stands in the
+  // same form: placed with the rest, it keeps its place there at every dpi.
+  const LayoutRow hostBox = HostInputBoxRow();
+  PlaceLayoutControl(Control(hostBox.id), hostBox, dpi, fonts.For(hostBox.font));
 }
 
-void SettingsWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+void SettingsPanel::OnDpiChanged(int dpi, const RECT& suggested) {
   ApplyDpi(dpi);
   ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SettingsWindow::Show(const std::wstring& winLircPath, const KeyMap& keyMap) {
+void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap) {
   if (!controlsMade_) CreateControls();
   FillIn(winLircPath, keyMap);
   if (dpi_ == 0) ApplyDpi(WindowDpi(window_));
@@ -83,24 +82,24 @@ void SettingsWindow::Show(const std::wstring& winLircPath, const KeyMap& keyMap)
   ::SetFocus(first);
 }
 
-void SettingsWindow::ShowReceivedKey(const std::wstring& buttonName) {
+void SettingsPanel::ShowReceivedKey(const std::wstring& buttonName) {
   ::SetWindowTextW(Control(control_id::kReceivedKey), buttonName.c_str());
 }
 
-bool SettingsWindow::OnActivate(WPARAM state) {
+bool SettingsPanel::OnActivate(WPARAM state) {
   return focus_.OnActivate(window_, state, Control(control_id::kFunctionButton));
 }
 
-int SettingsWindow::DefaultButton() const {
+int SettingsPanel::DefaultButton() const {
   const int id = FocusedControlId(window_);
   return IsPushButton(id) ? id : 0;
 }
 
-void SettingsWindow::PressFocusedButton() {
+void SettingsPanel::PressFocusedButton() {
   if (const int id = FocusedControlId(window_); IsPushButton(id)) OnCommand(id, BN_CLICKED);
 }
 
-bool SettingsWindow::OnCommand(int id, int code) {
+bool SettingsPanel::OnCommand(int id, int code) {
   if (!IsPushButton(id)) return false;
   if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
     // As in a dialog: the focused button is the default one, drawn so.
@@ -123,14 +122,14 @@ bool SettingsWindow::OnCommand(int id, int code) {
   return true;
 }
 
-void SettingsWindow::ChooseWinLirc() {
+void SettingsPanel::ChooseWinLirc() {
   const std::optional<std::wstring> path = ChooseWinLircProgram(window_);
   if (!path) return;
   ::SetWindowTextW(Control(control_id::kWinLircPath), path->c_str());
   owner_.UseWinLirc(*path);
 }
 
-void SettingsWindow::Save() {
+void SettingsPanel::Save() {
   KeyMap keyMap;
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     keyMap[i] = WindowText(Control(control_id::kFunctionButton + static_cast<int>(i)));

@@ -1,5 +1,6 @@
-// The visible part of the window: the controls where the user assigns
-// remote buttons to functions, picks WinLIRC and saves.
+// The settings part of the program's window: the controls where the user
+// assigns remote buttons to functions, picks WinLIRC and saves, laid out for
+// the dpi of the screen the window is on.
 #pragma once
 
 #include "remote/functions.h"
@@ -23,18 +24,17 @@ class SettingsOwner {
   virtual void EndProgram() = 0;
 };
 
-class SettingsWindow {
+class SettingsPanel {
  public:
-  explicit SettingsWindow(SettingsOwner& owner) : owner_(owner) {}
+  explicit SettingsPanel(SettingsOwner& owner) : owner_(owner) {}
 
-  // Creates the host's input box inside `window`, the one control a module
-  // needs. The settings' own controls wait for the first Show: started by the
-  // host, nobody ever sees them, and making and laying them out took a third
-  // of the time from start to "Register".
-  void CreateHostInputBox(HWND window, HINSTANCE instance);
-  // Creates the settings' controls the first time, sizes the window and its
-  // controls for the dpi of the screen it is on, fills the path box and the
-  // function buttons, centres and shows the window.
+  // The window the controls go into. They wait for the first Show: started
+  // by the host, nobody ever sees them, and making and laying them out took
+  // a third of the time from start to "Register".
+  void Attach(HWND window, HINSTANCE instance);
+  // Creates the controls the first time, sizes the window and its controls
+  // for the dpi of the screen it is on, fills the path box and the function
+  // buttons, centres and shows the window.
   void Show(const std::wstring& winLircPath, const KeyMap& keyMap);
   void ShowReceivedKey(const std::wstring& buttonName);
   // Handles a command from one of the controls; false when it was not ours.
@@ -50,8 +50,6 @@ class SettingsWindow {
   int DefaultButton() const;
   // Enter with no default button: presses the focused button.
   void PressFocusedButton();
-
-  int dpi() const { return dpi_; }
 
  private:
   HWND Control(int id) const { return ::GetDlgItem(window_, id); }
