@@ -2,7 +2,9 @@
 
 #include "remote/number_format_win.h"
 #include "ui/layout.h"
+#include "ui/layout_control_win.h"
 #include "ui/resource_ids.h"
+#include "ui/window_title.h"
 #include "util/ansi_win.h"
 #include "util/window_text_win.h"
 
@@ -40,17 +42,19 @@ bool Einstellungen::Create(HINSTANCE instance) {
   owner_.reset(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
   if (!owner_) return false;
 
-  // A fixed dialog frame with a close box only. The settings window gives
+  // A fixed dialog frame with a close box only. The settings panel gives
   // it its size, for the dpi of the screen it is on.
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  if (!::CreateWindowExW(kExStyle, kClassName, kTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_.get(),
+  if (!::CreateWindowExW(kExStyle, kClassName, kWindowTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_.get(),
                          nullptr, instance, this)) {
     return false;
   }
-  settings_.CreateHostInputBox(window_, instance);
-  appComm_ = ::GetDlgItem(window_, control_id::kAppComm);
+  // The one control a module needs; the settings panel places it with its
+  // own controls when it lays out the window.
+  appComm_ = CreateLayoutControl(window_, HostInputBoxRow(), instance);
   if (!appComm_) return false;
+  settings_.Attach(window_, instance);
 
   hostPort_ = std::make_shared<HostWindow>(window_, kHostHasRoomMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
@@ -61,10 +65,6 @@ bool Einstellungen::Create(HINSTANCE instance) {
 }
 
 void Einstellungen::Load(const std::vector<std::wstring>& arguments) { module_->StartUp(arguments); }
-
-bool Einstellungen::TranslateDialogMessage(MSG& msg) {
-  return window_ && ::IsWindowVisible(window_) && ::IsDialogMessageW(window_, &msg);
-}
 
 LRESULT CALLBACK Einstellungen::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {

@@ -10,7 +10,7 @@
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
 #include "remote/winlirc_socket_win.h"
-#include "ui/settings_window_win.h"
+#include "ui/settings_panel_win.h"
 #include "util/file_log_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
@@ -26,19 +26,17 @@ namespace tastwerk {
 class Einstellungen final : public ModulePlatform, public PressFlow::Platform, public ReceivedKeyView,
                            public SettingsOwner {
  public:
-  static constexpr wchar_t kTitle[] = L"Tastwerk - Einstellungen";
   static constexpr wchar_t kClassName[] = L"TastwerkEinstellungen";
 
   Einstellungen() = default;
   Einstellungen(const Einstellungen&) = delete;
   Einstellungen& operator=(const Einstellungen&) = delete;
 
-  // Creates the window hidden, with all its controls.
+  // Creates the window hidden, with the host's input box; the settings'
+  // controls wait for the first time the window is shown.
   bool Create(HINSTANCE instance);
   // The start-up sequence; afterwards the message loop runs the program.
   void Load(const std::vector<std::wstring>& arguments);
-  // For the message loop: keyboard navigation while the window is shown.
-  bool TranslateDialogMessage(MSG& msg);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -80,7 +78,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
 
   HWND window_ = nullptr;
   HWND appComm_ = nullptr;
-  SettingsWindow settings_{*this};
+  SettingsPanel settings_{*this};
   ProfileIniStore ini_;
   Win32ProcessSystem processes_;
   // Off unless the settings turn it on; shared with the host channel's

@@ -3,6 +3,7 @@
 // it, it opens the settings window.
 #include "app/einstellungen_win.h"
 #include "util/command_line_win.h"
+#include "util/dialog_keys_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
@@ -25,7 +26,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (window.TranslateDialogMessage(msg)) continue;
+    if (tastwerk::HandleDialogKey(msg)) continue;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }

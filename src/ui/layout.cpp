@@ -44,9 +44,10 @@ std::vector<LayoutRow> SettingsLayout() {
                       L"gew\u00fcnschte Taste auf der Fernbedienung dr\u00fccken und dann den Button der "
                       L"gew\u00fcnschten Funktion dr\u00fccken.",
                       120, 4680, 7215, 435});
-  controls.push_back({id::kAppComm, kHiddenEdit, L"", 1560, 5160, 855, 375});
   return controls;
 }
+
+LayoutRow HostInputBoxRow() { return {control_id::kAppComm, ControlKind::kHiddenEdit, L"", 1560, 5160, 855, 375}; }
 
 int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
 

@@ -41,10 +41,14 @@ inline constexpr int kSave = 1207;                // cmdSpeichern
 inline constexpr int kAppComm = 1300;             // AppComm, the host's input box
 }  // namespace control_id
 
-// Every control, in keyboard order: the 14 function buttons, the path box,
-// "...", "Konfiguration speichern", "löschen", then the labels and the
-// hidden input box, which take no focus.
+// The settings' controls, in keyboard order: the 14 function buttons, the
+// path box, "...", "Konfiguration speichern", "löschen", then the labels,
+// which take no focus.
 std::vector<LayoutRow> SettingsLayout();
+
+// The host's input box, which the window makes for itself in both run modes.
+// Hidden and never focused, it still has its place in the form.
+LayoutRow HostInputBoxRow();
 
 // Twips to pixels at `dpi`, rounded to the nearest pixel.
 int TwipsToPixels(int twips, int dpi);

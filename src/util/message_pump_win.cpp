@@ -1,22 +1,9 @@
 #include "util/message_pump_win.h"
 
+#include "util/dialog_keys_win.h"
 #include "util/windows_win.h"
 
 namespace tastwerk {
-namespace {
-
-// Keys for a shown window that holds controls (WS_EX_CONTROLPARENT) go
-// through the dialog manager, as they do in the message loop: Tab, Enter,
-// Space and Esc must work while a handler waits, too.
-bool HandleDialogKey(MSG& msg) {
-  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
-  const HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
-  if (!root || !::IsWindowVisible(root)) return false;
-  if (!(::GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) return false;
-  return ::IsDialogMessageW(root, &msg) != FALSE;
-}
-
-}  // namespace
 
 bool PumpWaitingMessages() {
   MSG msg;

@@ -6,6 +6,7 @@
 #include "config/ini_file_win.h"
 #include "config/settings_file_win.h"
 #include "ui/layout.h"
+#include "ui/window_title.h"
 #include "util/ansi_win.h"
 #include "util/drawn_font_win.h"
 #include "util/message_pump_win.h"
@@ -510,7 +511,7 @@ class ProgramTest : public ::testing::Test {
   void Start() {
     program_ = ChildProcess::Start(L"\"" + exe_ + L"\"");
     ASSERT_TRUE(program_);
-    window_ = testing::WaitForWindow(program_->id(), Einstellungen::kClassName, Einstellungen::kTitle);
+    window_ = testing::WaitForWindow(program_->id(), Einstellungen::kClassName, kWindowTitle);
     ASSERT_TRUE(window_) << "the settings window did not come up";
   }
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
@@ -627,6 +628,43 @@ TEST_F(ProgramTest, ASaveIntoAMissingFolderSaysSoAsksNothingAndCreatesNothing) {
   EXPECT_TRUE(program_->IsRunning());
   EXPECT_TRUE(::IsWindowVisible(window_));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(moduleDir_)));
+}
+
+// The keys a user presses reach the controls through the program's own
+// message loop, not only through a wait's pump as in the window tests above.
+// Each key goes to the control that has the focus, as the keyboard sends it.
+TEST_F(ProgramTest, TabEnterSpaceAndEscWorkInTheProgramsMessageLoop) {
+  WriteSettings(kOtherSettings);
+  Start();
+  const auto focused = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &info) ? info.hwndFocus : nullptr;
+  };
+  const auto press = [&](UINT key) {
+    const HWND focus = focused();
+    ::PostMessageW(focus, WM_KEYDOWN, key, 1);
+    ::PostMessageW(focus, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+  };
+  const auto focusComesTo = [&](int controlId) {
+    return PollUntil([&] { return focused() == Control(controlId); }, testing::kUiDeadline);
+  };
+  ASSERT_TRUE(focusComesTo(id::kFunctionButton)) << "the first function button has the focus when shown";
+
+  press(VK_TAB);
+  ASSERT_TRUE(focusComesTo(id::kFunctionButton + 1));
+  ASSERT_TRUE(testing::SetTextOf(Control(id::kReceivedKey), L"KEY_OK"));
+  press(VK_RETURN);
+  EXPECT_TRUE(WaitForText(id::kFunctionButton + 1, L"KEY_OK"));
+
+  press(VK_TAB);
+  ASSERT_TRUE(focusComesTo(id::kFunctionButton + 2));
+  press(VK_SPACE);
+  EXPECT_TRUE(WaitForText(id::kFunctionButton + 2, L"KEY_OK"));
+  EXPECT_EQ(Text(id::kFunctionButton + 3), L"") << "only the focused button";
+
+  press(VK_ESCAPE);
+  EXPECT_EQ(program_->WaitForExit(testing::kUiDeadline), 0u) << "Esc ends the program as the close box does";
 }
 
 // The file dialog's own controls, the same under Windows and Wine.

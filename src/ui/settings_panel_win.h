@@ -1,10 +1,12 @@
-// The visible part of the window: the controls where the user assigns
-// remote buttons to functions, picks WinLIRC and saves.
+// The settings part of the program's window: the controls where the user
+// assigns remote buttons to functions, picks WinLIRC and saves, laid out for
+// the dpi of the screen the window is on.
 #pragma once
 
 #include "remote/functions.h"
-#include "ui/layout.h"
-#include "util/unique_handle_win.h"
+#include "ui/dialog_focus_win.h"
+#include "ui/layout_fonts_win.h"
+#include "ui/window_icons_win.h"
 #include "util/windows_win.h"
 
 #include <string>
@@ -22,18 +24,17 @@ class SettingsOwner {
   virtual void EndProgram() = 0;
 };
 
-class SettingsWindow {
+class SettingsPanel {
  public:
-  explicit SettingsWindow(SettingsOwner& owner) : owner_(owner) {}
+  explicit SettingsPanel(SettingsOwner& owner) : owner_(owner) {}
 
-  // Creates the host's input box inside `window`, the one control a module
-  // needs. The settings' own controls wait for the first Show: started by the
-  // host, nobody ever sees them, and making and laying them out took a third
-  // of the time from start to "Register".
-  void CreateHostInputBox(HWND window, HINSTANCE instance);
-  // Creates the settings' controls the first time, sizes the window and its
-  // controls for the dpi of the screen it is on, fills the path box and the
-  // function buttons, centres and shows the window.
+  // The window the controls go into. They wait for the first Show: started
+  // by the host, nobody ever sees them, and making and laying them out took
+  // a third of the time from start to "Register".
+  void Attach(HWND window, HINSTANCE instance);
+  // Creates the controls the first time, sizes the window and its controls
+  // for the dpi of the screen it is on, fills the path box and the function
+  // buttons, centres and shows the window.
   void Show(const std::wstring& winLircPath, const KeyMap& keyMap);
   void ShowReceivedKey(const std::wstring& buttonName);
   // Handles a command from one of the controls; false when it was not ours.
@@ -50,15 +51,14 @@ class SettingsWindow {
   // Enter with no default button: presses the focused button.
   void PressFocusedButton();
 
-  int dpi() const { return dpi_; }
-
  private:
   HWND Control(int id) const { return ::GetDlgItem(window_, id); }
-  void CreateControl(const LayoutRow& row);
-  // Places, sizes and fonts for `dpi`; the window keeps its top left corner.
+  void CreateControls();
+  void FillIn(const std::wstring& winLircPath, const KeyMap& keyMap);
+  // Places, sizes, fonts and icons for `dpi`; the window keeps its top left
+  // corner.
   void ApplyDpi(int dpi);
-  void SizeClientArea(int width, int height, int dpi);
-  void CentreOnScreen();
+  void PlaceControls(const LayoutFonts& fonts, int dpi);
   void ChooseWinLirc();
   void Save();
 
@@ -66,10 +66,10 @@ class SettingsWindow {
   HWND window_ = nullptr;
   HINSTANCE instance_ = nullptr;
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
-  bool settingsControlsMade_ = false;
-  UniqueFont normalFont_, largeFont_, boldFont_;
-  UniqueIcon bigIcon_, smallIcon_;
-  HWND lastFocus_ = nullptr;
+  bool controlsMade_ = false;
+  LayoutFonts fonts_;
+  WindowIcons icons_;
+  KeptFocus focus_;
 };
 
 }  // namespace tastwerk

@@ -1,0 +1,67 @@
+#include "ui/choose_winlirc_win.h"
+
+#include "ui/file_dialog_library_win.h"
+#include "ui/window_title.h"
+#include "util/ansi_win.h"
+#include "util/system_error_text_win.h"
+
+#include <vector>
+
+namespace tastwerk {
+namespace {
+
+void SayDialogFailed(HWND owner, const std::wstring& why) {
+  const std::wstring text = L"Die Dateiauswahl konnte nicht ge\u00f6ffnet werden" + why + L".";
+  ::MessageBoxW(owner, text.c_str(), kWindowTitle, MB_OK | MB_ICONERROR);
+}
+
+// The settings file holds the path in the ANSI code page. A path with a
+// character that code page lacks would be saved as another path, and
+// WinLIRC not found at the next start.
+bool SettingsFileCanHold(const std::wstring& path) { return FromAnsi(ToAnsi(path)) == path; }
+
+void SayPathCannotBeSaved(HWND owner, const std::wstring& path) {
+  const std::wstring text = L"Der gew\u00e4hlte Pfad enth\u00e4lt Zeichen, die Tastwerk nicht in seine "
+                            L"Einstellungen schreiben kann:\n\n" +
+                            path + L"\n\nBitte WinLIRC aus einem Ordner ohne solche Zeichen w\u00e4hlen.";
+  ::MessageBoxW(owner, text.c_str(), kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+std::optional<std::wstring> ChooseWinLircProgram(HWND owner) {
+  const FileDialogFunctions& fileDialog = FileDialogLibrary();
+  if (!fileDialog.open || !fileDialog.lastError) {
+    SayDialogFailed(owner, L": " + SystemErrorText(fileDialog.loadError));
+    return std::nullopt;
+  }
+  std::vector<wchar_t> file(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = L"Anwendungen\0*.exe\0";
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  // The chosen program is started, so it has to exist; and the program's
+  // own current folder stays where it was.
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!fileDialog.open(&dialog)) {
+    // Cancelled: the path, its box and WinLIRC all stay as they were. A
+    // dialog that could not even open is worth a word.
+    if (const DWORD error = fileDialog.lastError(); error != 0 && ::IsWindow(owner)) {
+      SayDialogFailed(owner, L" (Fehler " + std::to_wstring(error) + L")");
+    }
+    return std::nullopt;
+  }
+  // The window may have been closed while the dialog was open.
+  if (!::IsWindow(owner)) return std::nullopt;
+  const std::wstring path(file.data());
+  if (!SettingsFileCanHold(path)) {
+    SayPathCannotBeSaved(owner, path);
+    return std::nullopt;
+  }
+  return path;
+}
+
+}  // namespace tastwerk

@@ -1,0 +1,73 @@
+#include "ui/layout_fonts_win.h"
+
+#include "util/drawn_font_win.h"
+
+#include <cmath>
+#include <string>
+
+namespace tastwerk {
+namespace {
+
+HFONT CreateFontFor(FontStyle style, int dpi, const wchar_t* face, BYTE precision) {
+  LOGFONTW font{};
+  font.lfHeight = -FontPixelHeight(style, dpi);
+  font.lfWeight = IsBold(style) ? FW_BOLD : FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfOutPrecision = precision;
+  font.lfQuality = DEFAULT_QUALITY;
+  font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  ::lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+  return ::CreateFontIndirectW(&font);
+}
+
+bool Draws(HFONT font, const wchar_t* face) {
+  return font && ::lstrcmpiW(DrawnFontOf(font).face.c_str(), face) == 0;
+}
+
+std::wstring MessageFontFace() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return L"MS Shell Dlg";
+  return metrics.lfMessageFont.lfFaceName;
+}
+
+// MS Sans Serif is a bitmap font with a few fixed sizes on Windows and under
+// Wine. It is used where it has the size asked for (within the half pixel
+// that rounding to whole pixels allows); at other sizes, rather than a
+// smaller or larger MS Sans Serif, a scalable face at the right size:
+// Microsoft Sans Serif, drawn to MS Sans Serif's measures, or failing that
+// the system's dialog font.
+UniqueFont MakeFont(FontStyle style, int dpi) {
+  UniqueFont original{CreateFontFor(style, dpi, kFontFace, OUT_DEFAULT_PRECIS)};
+  if (Draws(original.get(), kFontFace) &&
+      std::abs(DrawnFontOf(original.get()).em - FontEmPixels(style, dpi)) <= 0.5) {
+    return original;
+  }
+  UniqueFont twin{CreateFontFor(style, dpi, kStandInFontFace, OUT_TT_PRECIS)};
+  if (Draws(twin.get(), kStandInFontFace)) return twin;
+  return UniqueFont{CreateFontFor(style, dpi, MessageFontFace().c_str(), OUT_TT_PRECIS)};
+}
+
+}  // namespace
+
+LayoutFonts LayoutFonts::ForDpi(int dpi) {
+  LayoutFonts fonts;
+  fonts.normal_ = MakeFont(FontStyle::kNormal, dpi);
+  fonts.large_ = MakeFont(FontStyle::kLarge, dpi);
+  fonts.bold_ = MakeFont(FontStyle::kBold, dpi);
+  return fonts;
+}
+
+HFONT LayoutFonts::For(FontStyle style) const {
+  switch (style) {
+    case FontStyle::kLarge:
+      return large_.get();
+    case FontStyle::kBold:
+      return bold_.get();
+    case FontStyle::kNormal:
+      break;
+  }
+  return normal_.get();
+}
+
+}  // namespace tastwerk

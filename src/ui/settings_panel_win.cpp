@@ -1,0 +1,142 @@
+#include "ui/settings_panel_win.h"
+
+#include "ui/choose_winlirc_win.h"
+#include "ui/layout.h"
+#include "ui/layout_control_win.h"
+#include "ui/monitor_dpi_win.h"
+#include "ui/save_settings_win.h"
+#include "ui/window_frame_win.h"
+#include "util/window_text_win.h"
+
+#include <optional>
+#include <utility>
+
+namespace tastwerk {
+namespace {
+
+bool IsFunctionButton(int id) {
+  return id >= control_id::kFunctionButton && id < control_id::kFunctionButton + static_cast<int>(kFunctionCount);
+}
+
+bool IsPushButton(int id) {
+  return IsFunctionButton(id) || id == control_id::kKeyDelete || id == control_id::kSelectWinLirc ||
+         id == control_id::kSave;
+}
+
+}  // namespace
+
+void SettingsPanel::Attach(HWND window, HINSTANCE instance) {
+  window_ = window;
+  instance_ = instance;
+}
+
+void SettingsPanel::CreateControls() {
+  // In the layout's order, which is the order Tab goes through them.
+  for (const LayoutRow& row : SettingsLayout()) CreateLayoutControl(window_, row, instance_);
+  controlsMade_ = true;
+}
+
+void SettingsPanel::FillIn(const std::wstring& winLircPath, const KeyMap& keyMap) {
+  ::SetWindowTextW(Control(control_id::kWinLircPath), winLircPath.c_str());
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    ::SetWindowTextW(Control(control_id::kFunctionButton + static_cast<int>(i)), keyMap[i].c_str());
+  }
+}
+
+void SettingsPanel::ApplyDpi(int dpi) {
+  dpi_ = dpi;
+  LayoutFonts fonts = LayoutFonts::ForDpi(dpi);
+  PlaceControls(fonts, dpi);
+  // The controls hold the new fonts now; the old ones can go.
+  fonts_ = std::move(fonts);
+  SizeClientArea(window_, TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi), dpi);
+  icons_.Apply(window_, instance_, dpi);
+}
+
+void SettingsPanel::PlaceControls(const LayoutFonts& fonts, int dpi) {
+  for (const LayoutRow& row : SettingsLayout()) PlaceLayoutControl(Control(row.id), row, dpi, fonts.For(row.font));
+  // The host's input box is the window's, not ours, but it stands in the
+  // same form: placed with the rest, it keeps its place there at every dpi.
+  const LayoutRow hostBox = HostInputBoxRow();
+  PlaceLayoutControl(Control(hostBox.id), hostBox, dpi, fonts.For(hostBox.font));
+}
+
+void SettingsPanel::OnDpiChanged(int dpi, const RECT& suggested) {
+  ApplyDpi(dpi);
+  ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap) {
+  if (!controlsMade_) CreateControls();
+  FillIn(winLircPath, keyMap);
+  if (dpi_ == 0) ApplyDpi(WindowDpi(window_));
+  CentreOnWorkArea(window_);
+  // Centred, it may stand on another screen than the one it was made on.
+  if (const int dpi = WindowDpi(window_); dpi != dpi_) {
+    ApplyDpi(dpi);
+    CentreOnWorkArea(window_);
+  }
+  const HWND first = Control(control_id::kFunctionButton);
+  focus_.Keep(first);
+  ::ShowWindow(window_, SW_SHOW);
+  ::SetFocus(first);
+}
+
+void SettingsPanel::ShowReceivedKey(const std::wstring& buttonName) {
+  ::SetWindowTextW(Control(control_id::kReceivedKey), buttonName.c_str());
+}
+
+bool SettingsPanel::OnActivate(WPARAM state) {
+  return focus_.OnActivate(window_, state, Control(control_id::kFunctionButton));
+}
+
+int SettingsPanel::DefaultButton() const {
+  const int id = FocusedControlId(window_);
+  return IsPushButton(id) ? id : 0;
+}
+
+void SettingsPanel::PressFocusedButton() {
+  if (const int id = FocusedControlId(window_); IsPushButton(id)) OnCommand(id, BN_CLICKED);
+}
+
+bool SettingsPanel::OnCommand(int id, int code) {
+  if (!IsPushButton(id)) return false;
+  if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+    // As in a dialog: the focused button is the default one, drawn so.
+    ShowAsDefaultButton(Control(id), code == BN_SETFOCUS);
+    return true;
+  }
+  // With BS_NOTIFY a quick second click comes as a double click; it is a
+  // click all the same.
+  if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return true;
+
+  if (IsFunctionButton(id)) {
+    ::SetWindowTextW(Control(id), WindowText(Control(control_id::kReceivedKey)).c_str());
+  } else if (id == control_id::kKeyDelete) {
+    ::SetWindowTextW(Control(control_id::kReceivedKey), L"");
+  } else if (id == control_id::kSelectWinLirc) {
+    ChooseWinLirc();
+  } else if (id == control_id::kSave) {
+    Save();
+  }
+  return true;
+}
+
+void SettingsPanel::ChooseWinLirc() {
+  const std::optional<std::wstring> path = ChooseWinLircProgram(window_);
+  if (!path) return;
+  ::SetWindowTextW(Control(control_id::kWinLircPath), path->c_str());
+  owner_.UseWinLirc(*path);
+}
+
+void SettingsPanel::Save() {
+  KeyMap keyMap;
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    keyMap[i] = WindowText(Control(control_id::kFunctionButton + static_cast<int>(i)));
+  }
+  if (SaveAndAskToEnd(window_, owner_.SettingsFile(), keyMap, WindowText(Control(control_id::kWinLircPath)))) {
+    owner_.EndProgram();
+  }
+}
+
+}  // namespace tastwerk
