@@ -148,10 +148,12 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
   switch (socket_->OnSocketMessage(wParam, lParam, lastBytes)) {
     case WinLircSocket::Event::kConnected:
       status_.Connected();
+      ShowWinLircStatus();
       flow_->OnConnected();
       break;
     case WinLircSocket::Event::kConnectFailed:
       status_.NotConnected();
+      ShowWinLircStatus();
       flow_->OnConnectFailed();
       break;
     case WinLircSocket::Event::kData:
@@ -159,6 +161,7 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
       break;
     case WinLircSocket::Event::kClosed:
       status_.NotConnected();
+      ShowWinLircStatus();
       flow_->OnClosed(lastBytes);
       break;
     case WinLircSocket::Event::kNone:
@@ -166,7 +169,13 @@ void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcome) { status_.Started(path, outcome); }
+void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcome) {
+  status_.Started(path, outcome);
+  ShowWinLircStatus();
+}
+
+// Only the settings window shows it; as the module, nobody would see it.
+void Einstellungen::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
 
 std::string Einstellungen::Read() {
   std::string received;

@@ -45,6 +45,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   void OnAppCommChange();
   void OnSocket(WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
+  void ShowWinLircStatus();
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;

@@ -44,6 +44,9 @@ std::vector<LayoutRow> SettingsLayout() {
                       L"gew\u00fcnschte Taste auf der Fernbedienung dr\u00fccken und dann den Button der "
                       L"gew\u00fcnschten Funktion dr\u00fccken.",
                       120, 4680, 7215, 435});
+  // In the free space of the bottom row, up to the save button, on its
+  // middle line.
+  controls.push_back({id::kWinLircStatus, kLabel, L"", 120, 5250, 5040 - kGap - 120, 195});
   return controls;
 }
 

@@ -38,6 +38,7 @@ void SettingsPanel::CreateControls() {
 
 void SettingsPanel::FillIn(const std::wstring& winLircPath, const KeyMap& keyMap) {
   ::SetWindowTextW(Control(control_id::kWinLircPath), winLircPath.c_str());
+  ::SetWindowTextW(Control(control_id::kWinLircStatus), status_.c_str());
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     ::SetWindowTextW(Control(control_id::kFunctionButton + static_cast<int>(i)), keyMap[i].c_str());
   }
@@ -84,6 +85,12 @@ void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap) 
 
 void SettingsPanel::ShowReceivedKey(const std::wstring& buttonName) {
   ::SetWindowTextW(Control(control_id::kReceivedKey), buttonName.c_str());
+}
+
+void SettingsPanel::ShowStatus(std::wstring_view text) {
+  if (status_ == text) return;
+  status_ = text;
+  if (controlsMade_) ::SetWindowTextW(Control(control_id::kWinLircStatus), status_.c_str());
 }
 
 bool SettingsPanel::OnActivate(WPARAM state) {

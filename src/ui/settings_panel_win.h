@@ -10,6 +10,7 @@
 #include "util/windows_win.h"
 
 #include <string>
+#include <string_view>
 
 namespace tastwerk {
 
@@ -37,6 +38,8 @@ class SettingsPanel {
   // buttons, centres and shows the window.
   void Show(const std::wstring& winLircPath, const KeyMap& keyMap);
   void ShowReceivedKey(const std::wstring& buttonName);
+  // WinLIRC's state in one line; kept until the controls exist.
+  void ShowStatus(std::wstring_view text);
   // Handles a command from one of the controls; false when it was not ours.
   bool OnCommand(int id, int code);
   // The window moved to a screen of another dpi; `suggested` is where the
@@ -67,6 +70,7 @@ class SettingsPanel {
   HINSTANCE instance_ = nullptr;
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
   bool controlsMade_ = false;
+  std::wstring status_;
   LayoutFonts fonts_;
   WindowIcons icons_;
   KeptFocus focus_;

@@ -56,6 +56,7 @@ inline std::vector<ExpectedControl> ExpectedLayout() {
        {8, 312, 481, 29}, Font::kNormal},
       {"cmdSpeichern", id::kSave, L"Button", L"Konfiguration speichern", {336, 344, 153, 25}, Font::kBold},
       {"AppComm", id::kAppComm, L"Edit", L"", {104, 344, 57, 25}, Font::kNone},
+      {"WinLIRC status", id::kWinLircStatus, L"Static", nullptr, {8, 350, 324, 13}, Font::kNormal},
   };
   for (int i = 0; i < 14; ++i) {
     const bool left = i < 7;

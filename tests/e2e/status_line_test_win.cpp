@@ -1,0 +1,62 @@
+// The settings window's status line with the real program: what it says
+// about WinLIRC, and that it follows WinLIRC going away and coming back.
+#include "module_fixture_win.h"
+
+namespace tastwerk {
+namespace {
+
+class StatusLineTest : public ModuleFixture {
+ protected:
+  static std::wstring Status(HWND window) { return ControlText(window, control_id::kWinLircStatus); }
+  // Waits until the line says `text`; on failure, says what it said.
+  ::testing::AssertionResult Says(HWND window, const std::wstring& text) {
+    if (PollUntil([&] { return Status(window) == text; }, 30s)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "it says \"" << Narrow(Status(window)) << "\"";
+  }
+  void CloseSettings(HWND window) {
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  }
+};
+
+struct ChoiceCase {
+  const char* behaviour;
+  std::wstring path;
+  std::wstring expected;
+};
+
+TEST_F(StatusLineTest, SaysWhenNoProgramIsChosenOrTheChosenOneIsMissing) {
+  const ChoiceCase cases[] = {
+      {"nothing chosen", L"", L"WinLIRC: kein Programm gew\u00e4hlt"},
+      {"chosen, but not there", folder_.File(L"gone\\winlirc.exe"), L"WinLIRC: Programm nicht gefunden"},
+  };
+  for (const ChoiceCase& c : cases) {
+    Configure(c.path);
+    StartTastwerk(L"");
+    const HWND window = WaitForWindow();
+    ASSERT_NE(window, nullptr) << c.behaviour;
+    EXPECT_TRUE(Says(window, c.expected)) << c.behaviour;
+    CloseSettings(window);
+  }
+}
+
+TEST_F(StatusLineTest, FollowsAWinLircThatItStartedGoesAwayAndComesBack) {
+  const std::wstring winlirc = InstallWinLirc();
+  Configure(winlirc);
+  StartTastwerk(L"");
+  const HWND window = WaitForWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(Says(window, L"WinLIRC: verbunden")) << "started by the program, then connected";
+
+  while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  // After a few seconds of failed attempts it no longer counts as starting.
+  EXPECT_TRUE(Says(window, L"WinLIRC: keine Verbindung (l\u00e4uft es?)"));
+
+  std::optional<ChildProcess> again = ChildProcess::Start(L"\"" + winlirc + L"\"");
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(Says(window, L"WinLIRC: verbunden")) << "reconnected by itself";
+  CloseSettings(window);
+}
+
+}  // namespace
+}  // namespace tastwerk
