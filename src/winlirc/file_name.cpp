@@ -26,6 +26,13 @@ std::wstring GetFolder(std::wstring_view path) {
   return slash == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, slash));
 }
 
+std::wstring GetStartFolder(std::wstring_view path) {
+  std::wstring folder = GetFolder(path);
+  const bool isRoot = folder.ends_with(L':') || (folder.empty() && path.starts_with(L'\\'));
+  if (isRoot) folder.push_back(L'\\');
+  return folder;
+}
+
 bool ProcessNameMatches(std::wstring_view exeName, std::wstring_view searched) {
   if (searched.empty()) return false;
   const std::wstring name = GetFileName(exeName);

@@ -41,7 +41,7 @@ void Win32ProcessSystem::StartMinimized(const std::wstring& path) {
   // own name from there. WinLIRC finds its files beside itself, so it
   // starts in its own folder.
   std::wstring commandLine = L"\"" + path + L"\"";
-  const std::wstring folder = GetFolder(path);
+  const std::wstring folder = GetStartFolder(path);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;

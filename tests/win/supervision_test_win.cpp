@@ -74,6 +74,30 @@ TEST_F(SupervisionTest, StartsWinLircFromAPathWithBlanksMinimizedInItsFolderAndN
   EXPECT_EQ(ReadLines(startLog_).size(), 1u);
 }
 
+TEST_F(SupervisionTest, StartsWinLircAtADriveRootInThatRootNotInTheDrivesCurrentFolder) {
+  // Drive T: is a folder of the build tree, mapped for this test in the
+  // session's throwaway prefix (see root_drive.sh).
+  const std::wstring root = testing::PathFromEnvironment(L"TASTWERK_ROOT_DRIVE_FOLDER");
+  const bool mapped = !root.empty() && ::CopyFileW(server_.c_str(), (root + L"\\winlirc.exe").c_str(), FALSE) &&
+                      system_.FileExists(L"T:\\winlirc.exe");
+  if (!mapped) GTEST_SKIP() << "drive T: is not mapped to the build tree's folder";
+  // With our own current folder in a subfolder of T:, "T:" alone names
+  // that subfolder, not the root.
+  ::CreateDirectoryW(L"T:\\Sub", nullptr);
+  wchar_t previous[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(::SetCurrentDirectoryW(L"T:\\Sub"));
+
+  bool wasRunning = false;
+  StartWinLIRC(system_, L"T:\\winlirc.exe", wasRunning);
+  const bool started = PollUntil([&] { return !ReadLines(startLog_).empty(); }, 30s);
+  ::SetCurrentDirectoryW(previous);
+  ASSERT_TRUE(started);
+  const std::vector<std::string> lines = ReadLines(startLog_);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" folder=T:\\ command="), std::string::npos) << lines[0];
+}
+
 TEST_F(SupervisionTest, CloseAppEndsTheRealWinLircWithExitCodeOne) {
   const std::wstring exe = Install(L"WinLIRC\\winlirc.exe");
   std::optional<testing::ChildProcess> winlirc = testing::ChildProcess::Start(L"\"" + exe + L"\"");
