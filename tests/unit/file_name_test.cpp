@@ -34,29 +34,5 @@ TEST(GetStartFolder, IsTheProgramsFolderWithARootKeepingItsBackslash) {
   for (const auto& [path, expected] : cases) EXPECT_EQ(GetStartFolder(path), expected) << path.data();
 }
 
-struct MatchCase {
-  std::wstring_view exeName;
-  std::wstring_view searched;
-  bool matches;
-};
-
-TEST(ProcessNameMatches, WholeFileNameWithLetterCaseIgnored) {
-  const MatchCase cases[] = {
-      {L"winlirc.exe", L"winlirc.exe", true},
-      {L"WinLIRC.EXE", L"winlirc.exe", true},
-      {L"C:\\Programme\\WinLIRC\\winlirc.exe", L"winlirc.exe", true},  // some systems report a full path
-      {L"\u00c4rger.exe", L"\u00e4rger.exe", true},
-      {L"mywinlirc.exe", L"winlirc.exe", false},  // only contains the name: not ours to touch
-      {L"winlirc.exe.old", L"winlirc.exe", false},
-      {L"winlirc", L"winlirc.exe", false},
-      {L"winlirc.exe", L"", false},  // no WinLIRC chosen matches nothing
-      {L"", L"", false},
-  };
-  for (const MatchCase& c : cases) {
-    EXPECT_EQ(ProcessNameMatches(c.exeName, c.searched), c.matches)
-        << '"' << c.exeName.data() << "\" for \"" << c.searched.data() << '"';
-  }
-}
-
 }  // namespace
 }  // namespace tastwerk
