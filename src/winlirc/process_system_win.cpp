@@ -8,6 +8,8 @@
 
 #include <tlhelp32.h>
 
+#include <climits>
+
 namespace tastwerk {
 
 std::vector<ProcessEntry> Win32ProcessSystem::ListProcesses() {
@@ -41,7 +43,7 @@ void Win32ProcessSystem::StartMinimized(const std::wstring& path) {
   // own name from there. WinLIRC finds its files beside itself, so it
   // starts in its own folder.
   std::wstring commandLine = L"\"" + path + L"\"";
-  const std::wstring folder = GetFolder(path);
+  const std::wstring folder = GetStartFolder(path);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -52,6 +54,16 @@ void Win32ProcessSystem::StartMinimized(const std::wstring& path) {
     UniqueHandle process{info.hProcess};
     UniqueHandle thread{info.hThread};
   }
+}
+
+bool Win32ProcessSystem::SameFileName(std::wstring_view a, std::wstring_view b) {
+  // As the file systems compare names: letter case is ignored for Greek or
+  // Cyrillic letters as for Latin ones ("Α" is "α"), but no rule of a
+  // language applies, so "é" stays another letter than "e".
+  if (a.empty() || b.empty()) return a.empty() && b.empty();
+  if (a.size() > INT_MAX || b.size() > INT_MAX) return false;
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
 }
 
 void Win32ProcessSystem::PumpMessages() { PumpWaitingMessages(); }

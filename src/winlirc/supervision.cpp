@@ -3,17 +3,24 @@
 #include "winlirc/file_name.h"
 
 namespace tastwerk {
+namespace {
+
+bool IsNamed(ProcessSystem& system, const ProcessEntry& entry, std::wstring_view fileName) {
+  return !fileName.empty() && system.SameFileName(GetFileName(entry.exeName), fileName);
+}
+
+}  // namespace
 
 bool IsProcessRunning(ProcessSystem& system, std::wstring_view fileName) {
   for (const ProcessEntry& entry : system.ListProcesses()) {
-    if (ProcessNameMatches(entry.exeName, fileName)) return true;
+    if (IsNamed(system, entry, fileName)) return true;
   }
   return false;
 }
 
 void KillProcess(ProcessSystem& system, std::wstring_view fileName) {
   for (const ProcessEntry& entry : system.ListProcesses()) {
-    if (ProcessNameMatches(entry.exeName, fileName)) {
+    if (IsNamed(system, entry, fileName)) {
       system.Terminate(entry.id, kTerminateExitCode);
       return;
     }

@@ -25,6 +25,9 @@ class ProcessSystem {
   virtual bool FileExists(const std::wstring& path) = 0;
   // Starts the program at `path`, minimized, without waiting for it.
   virtual void StartMinimized(const std::wstring& path) = 0;
+  // Whether two file names name one file, as this system compares them: on
+  // Windows ordinally, with letter case ignored in every script.
+  virtual bool SameFileName(std::wstring_view a, std::wstring_view b) = 0;
   virtual void PumpMessages() = 0;
   virtual void Wait(int ms) = 0;
 };
@@ -34,6 +37,10 @@ inline constexpr int kCloseAttempts = 10;
 inline constexpr int kCloseWaitMs = 100;
 inline constexpr std::uint32_t kTerminateExitCode = 1;
 
+// Whether a process runs whose executable has the file name `fileName`.
+// Systems that report a full path are asked about its file-name part. An
+// empty name matches nothing, so no process is ever taken for WinLIRC by
+// accident.
 bool IsProcessRunning(ProcessSystem& system, std::wstring_view fileName);
 
 // Terminates the first process of that name, and no other.

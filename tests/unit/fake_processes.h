@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace tastwerk {
 
@@ -20,6 +21,7 @@ class FakeProcesses final : public ProcessSystem {
 
   std::vector<std::uint32_t> terminated;
   std::vector<std::wstring> started;
+  std::vector<std::wstring>* log = nullptr;  // when set, starts go there too, in order with the rest
   int pumps = 0;
   int waits = 0;
   int looks = 0;
@@ -36,7 +38,15 @@ class FakeProcesses final : public ProcessSystem {
   bool FileExists(const std::wstring& path) override {
     return std::find(files.begin(), files.end(), path) != files.end();
   }
-  void StartMinimized(const std::wstring& path) override { started.push_back(path); }
+  void StartMinimized(const std::wstring& path) override {
+    started.push_back(path);
+    if (log) log->push_back(L"start " + path);
+  }
+  // The system's comparison for the names these tests use, which are ASCII.
+  bool SameFileName(std::wstring_view a, std::wstring_view b) override {
+    const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
+  }
   void PumpMessages() override { ++pumps; }
   std::function<void()> duringWait;  // a message handler running inside the wait
 

@@ -19,28 +19,19 @@ TEST(GetFileName, TakesTheTextAfterTheLastBackslash) {
   EXPECT_EQ(GetFolder(L"winlirc.exe"), L"");
 }
 
-struct MatchCase {
-  std::wstring_view exeName;
-  std::wstring_view searched;
-  bool matches;
-};
-
-TEST(ProcessNameMatches, WholeFileNameWithLetterCaseIgnored) {
-  const MatchCase cases[] = {
-      {L"winlirc.exe", L"winlirc.exe", true},
-      {L"WinLIRC.EXE", L"winlirc.exe", true},
-      {L"C:\\Programme\\WinLIRC\\winlirc.exe", L"winlirc.exe", true},  // some systems report a full path
-      {L"\u00c4rger.exe", L"\u00e4rger.exe", true},
-      {L"mywinlirc.exe", L"winlirc.exe", false},  // only contains the name: not ours to touch
-      {L"winlirc.exe.old", L"winlirc.exe", false},
-      {L"winlirc", L"winlirc.exe", false},
-      {L"winlirc.exe", L"", false},  // no WinLIRC chosen matches nothing
-      {L"", L"", false},
+TEST(GetStartFolder, IsTheProgramsFolderWithARootKeepingItsBackslash) {
+  const std::pair<std::wstring_view, std::wstring_view> cases[] = {
+      {L"C:\\Program Files\\WinLIRC\\winlirc.exe", L"C:\\Program Files\\WinLIRC"},
+      {L"C:\\winlirc.exe", L"C:\\"},          // "C:" would be drive C's current folder
+      {L"d:\\winlirc.exe", L"d:\\"},
+      {L"\\\\?\\C:\\winlirc.exe", L"\\\\?\\C:\\"},
+      {L"\\winlirc.exe", L"\\"},               // the root of the current drive
+      {L"\\\\server\\share\\winlirc.exe", L"\\\\server\\share"},
+      {L"C:\\WinLIRC\\", L"C:\\WinLIRC"},
+      {L"winlirc.exe", L""},                   // no folder: the caller's own
+      {L"", L""},
   };
-  for (const MatchCase& c : cases) {
-    EXPECT_EQ(ProcessNameMatches(c.exeName, c.searched), c.matches)
-        << '"' << c.exeName.data() << "\" for \"" << c.searched.data() << '"';
-  }
+  for (const auto& [path, expected] : cases) EXPECT_EQ(GetStartFolder(path), expected) << path.data();
 }
 
 }  // namespace

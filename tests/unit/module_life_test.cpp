@@ -47,7 +47,10 @@ class FakePlatform final : public ModulePlatform {
   bool hostWatchOn = false;
   int destroyed = 0;
 
-  FakePlatform() { ini.log = &log; }
+  FakePlatform() {
+    ini.log = &log;
+    processes.log = &log;
+  }
   std::wstring ApplicationDataFolder() override { return kAppData; }
   IniStore& Ini() override { return ini; }
   ProcessSystem& Processes() override { return processes; }
@@ -91,12 +94,11 @@ TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
   Configure(kWinLirc, L"1312");
   platform_.existingWindow = 1312;
   module_.StartUp({L"/Mod"});
-  const std::vector<std::wstring> expected = {L"read Diagnose/Protokoll", L"read Programm/WinLIRC", L"connect"};
-  ASSERT_GE(platform_.log.size(), 3u + kFunctionCount + 1);
-  EXPECT_EQ(platform_.log[0], expected[0]) << "whether to log, before anything worth logging";
-  EXPECT_EQ(platform_.log[1], expected[1]);
-  EXPECT_EQ(platform_.log[2], expected[2]) << "WinLIRC is started before the connection is opened";
-  EXPECT_EQ(platform_.log[3], L"read Tasten/Beenden");
+  const std::vector<std::wstring> expected = {L"read Diagnose/Protokoll", L"read Programm/WinLIRC",
+                                              L"start " + kWinLirc, L"connect", L"read Tasten/Beenden"};
+  ASSERT_GE(platform_.log.size(), 4u + kFunctionCount + 1);
+  EXPECT_EQ(std::vector<std::wstring>(platform_.log.begin(), platform_.log.begin() + 5), expected)
+      << "whether to log comes first; WinLIRC is started before the connection is opened";
   EXPECT_EQ(platform_.log.back(), L"use host 1312");
   EXPECT_EQ(platform_.log[platform_.log.size() - 2], L"read Einstellungen/AppCommPort");
   EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc});

@@ -7,6 +7,32 @@
 namespace tastwerk {
 namespace {
 
+struct MatchCase {
+  std::wstring_view exeName;
+  std::wstring_view searched;
+  bool matches;
+};
+
+TEST(IsProcessRunning, FindsTheWholeFileNameAsTheSystemComparesIt) {
+  const MatchCase cases[] = {
+      {L"winlirc.exe", L"winlirc.exe", true},
+      {L"WinLIRC.EXE", L"winlirc.exe", true},
+      {L"C:\\Programme\\WinLIRC\\winlirc.exe", L"winlirc.exe", true},  // some systems report a full path
+      {L"mywinlirc.exe", L"winlirc.exe", false},  // only contains the name: not ours to touch
+      {L"winlirc.exe.old", L"winlirc.exe", false},
+      {L"winlirc", L"winlirc.exe", false},
+      {L"C:\\WinLIRC\\", L"winlirc.exe", false},
+      {L"winlirc.exe", L"", false},  // no WinLIRC chosen matches nothing
+      {L"", L"", false},
+  };
+  for (const MatchCase& c : cases) {
+    FakeProcesses system;
+    system.processes = {{7, std::wstring(c.exeName)}};
+    EXPECT_EQ(IsProcessRunning(system, c.searched), c.matches)
+        << '"' << c.exeName.data() << "\" for \"" << c.searched.data() << '"';
+  }
+}
+
 TEST(KillProcess, TerminatesOnlyTheFirstProcessOfExactlyThatName) {
   FakeProcesses system;
   system.processes = {{10, L"mywinlirc.exe"}, {11, L"WINLIRC.EXE"}, {12, L"winlirc.exe"}};
