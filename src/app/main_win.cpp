@@ -2,6 +2,7 @@
 // for the jukebox host. "/Mod" runs it as the host's hidden module; without
 // it, it opens the settings window.
 #include "app/einstellungen_win.h"
+#include "app/second_start_win.h"
 #include "util/command_line_win.h"
 #include "util/dialog_keys_win.h"
 #include "util/unique_handle_win.h"
@@ -11,9 +12,13 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // One copy per logon session. A second one, whatever its arguments, ends
-  // here: before it reads a file, starts or connects anything or sends.
+  // here: before it reads a file, starts or connects anything or sends. If a
+  // user started it, it first says what runs.
   tastwerk::UniqueHandle instanceToken{::CreateMutexW(nullptr, FALSE, L"Local\\Tastwerk.SingleInstance")};
-  if (!instanceToken || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+  if (!instanceToken || ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    tastwerk::AnswerSecondStart(tastwerk::ProgramArguments());
+    return 0;
+  }
 
   // Before any control exists, so that they all take the system's look.
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};

@@ -3,6 +3,10 @@
 // run modes, the single-instance rule, every way of ending, and reconnecting.
 #include "module_fixture_win.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 namespace tastwerk {
 namespace {
 
@@ -210,6 +214,163 @@ TEST_F(ModuleTest, ASecondCopyEndsAtOnceAndTouchesNothing) {
   EXPECT_FALSE(WinLircRuns()) << testing::ReadWholeFile(folder_.File(L"winlirc.log")).value_or("no log");
   EXPECT_TRUE(tastwerk_->IsRunning());
   EXPECT_TRUE(::IsWindowVisible(first));
+}
+
+// A window of some other program that the user has brought to the front. It
+// has a thread of its own that keeps handling its messages: activating a
+// window elsewhere sends messages to this one and waits for the answers.
+class WindowInFront {
+ public:
+  WindowInFront() : thread_([this] { Run(); }) {
+    PollUntil([&] { return ready_.load(); }, 30s);
+  }
+  ~WindowInFront() {
+    ::PostThreadMessageW(threadId_.load(), WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  HWND window() const { return window_.load(); }
+
+ private:
+  void Run() {
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for WM_QUIT
+    threadId_ = ::GetCurrentThreadId();
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800,
+                                          600, nullptr, nullptr, nullptr, nullptr);
+    window_ = window;
+    ready_ = true;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+    ::DestroyWindow(window);
+  }
+
+  std::atomic<bool> ready_{false};
+  std::atomic<DWORD> threadId_{0};
+  std::atomic<HWND> window_{nullptr};
+  std::thread thread_;
+};
+
+struct AwayCase {
+  const char* how;
+  bool minimized;
+};
+
+TEST_F(ModuleTest, ASecondStartBringsTheSettingsWindowToTheFront) {
+  Configure(L"");
+  StartTastwerk(L"");
+  const HWND first = WaitForWindow();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(first) != FALSE; }, 30s));
+  WindowInFront other;
+  ASSERT_TRUE(other.window());
+
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  for (const AwayCase& c : {AwayCase{"behind another window", false}, AwayCase{"minimized", true}}) {
+    if (c.minimized) ::ShowWindowAsync(first, SW_MINIMIZE);
+    ::SetForegroundWindow(other.window());
+    ASSERT_TRUE(PollUntil(
+        [&] { return ::GetForegroundWindow() == other.window() && (::IsIconic(first) != FALSE) == c.minimized; }, 30s))
+        << c.how;
+
+    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\"");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->WaitForExit(60s), 0u) << c.how;
+    EXPECT_TRUE(PollUntil([&] { return ::GetForegroundWindow() == first && !::IsIconic(first); }, 30s)) << c.how;
+  }
+  EXPECT_TRUE(tastwerk_->IsRunning());
+}
+
+struct MessageBoxSearch {
+  DWORD processId;
+  HWND box;
+};
+
+BOOL CALLBACK TakeMessageBoxOf(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<MessageBoxSearch*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  if (owner != search.processId || std::wstring(className) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+  search.box = window;
+  return FALSE;
+}
+
+// A message box of `processId`: a visible top-level dialog of its own.
+HWND MessageBoxOf(DWORD processId) {
+  MessageBoxSearch search{processId, nullptr};
+  ::EnumWindows(TakeMessageBoxOf, reinterpret_cast<LPARAM>(&search));
+  return search.box;
+}
+
+// The box `process` shows, or null once it has ended without showing one.
+HWND WaitForMessageBoxOrEnd(const ChildProcess& process) {
+  HWND box = nullptr;
+  PollUntil([&] { return (box = MessageBoxOf(process.id())) || !process.IsRunning(); }, 60s);
+  return box;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[1024] = {};
+  ::SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The message: the one static control of the box that holds a text (the
+// other one holds the icon).
+std::wstring MessageBoxText(HWND box) {
+  std::wstring message;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[16] = {};
+    ::GetClassNameW(child, className, 16);
+    if (_wcsicmp(className, L"Static") == 0 && !WindowText(child).empty()) message += WindowText(child);
+  }
+  return message;
+}
+
+struct BesideModuleCase {
+  const wchar_t* arguments;
+  bool says;  // a user's start; the host's own "/Mod" gets no answer
+};
+
+TEST_F(ModuleTest, ASecondStartBesideTheModuleSaysSoOnlyToAUserAndTouchesNothing) {
+  StartConnectedModule();
+  ASSERT_FALSE(HasFatalFailure());
+  const HWND first = WaitForWindow();
+  ASSERT_TRUE(first);
+
+  // Now everything is set up for a module run that must not happen.
+  Configure(InstallWinLirc());
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  const BesideModuleCase cases[] = {{L"/Mod", false}, {L"", true}, {L"/mod", true}, {L"/Mod x", true}};
+  for (const BesideModuleCase& c : cases) {
+    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\" " + c.arguments);
+    ASSERT_TRUE(second);
+    const HWND box = WaitForMessageBoxOrEnd(*second);
+    if (c.says) {
+      ASSERT_TRUE(box) << Narrow(c.arguments);
+      EXPECT_EQ(WindowText(box), L"Tastwerk");
+      EXPECT_EQ(MessageBoxText(box),
+                L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
+                L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
+                L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.");
+      EXPECT_TRUE(::GetDlgItem(box, IDOK));
+      EXPECT_FALSE(::GetDlgItem(box, IDCANCEL));
+      EXPECT_TRUE(second->IsRunning()) << "it ends only once the box is closed";
+    } else {
+      EXPECT_FALSE(box) << "the host started it";
+    }
+    if (box) ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(second->WaitForExit(60s), 0u) << Narrow(c.arguments);
+  }
+  ::Sleep(500);
+  EXPECT_EQ(host_->Records().size(), 1u) << "only the first copy's Register";
+  EXPECT_FALSE(WinLircRuns());
+  const std::vector<std::string> log = testing::ReadLines(folder_.File(L"winlirc.log"));
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) { return line.starts_with("client connected"); }),
+            1);
+  EXPECT_TRUE(tastwerk_->IsRunning());
+  EXPECT_FALSE(::IsWindowVisible(first));
 }
 
 TEST_F(ModuleTest, ArgumentsOtherThanExactlyModOpenTheSettings) {
