@@ -97,6 +97,14 @@ class ModuleFixture : public ::testing::Test {
 
   bool WinLircRuns() { return IsProcessRunning(processes_, L"winlirc.exe"); }
 
+  // WinLIRC running before Tastwerk starts, as the user started it.
+  std::optional<ChildProcess> StartWinLircBefore(const std::wstring& exe) {
+    std::optional<ChildProcess> winlirc = ChildProcess::Start(L"\"" + exe + L"\"");
+    EXPECT_TRUE(winlirc);
+    EXPECT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    return winlirc;
+  }
+
   // The usual module run: a host whose window empties after `clearAfter`,
   // Tastwerk started with "/Mod" and registered, and our protocol server
   // with Tastwerk connected to it. Check HasFatalFailure() after it.

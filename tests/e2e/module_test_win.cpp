@@ -77,10 +77,7 @@ TEST_F(CrossBitness, AppCloseEndsTheModuleAndClosesOnlyAWinLircItStarted) {
   for (const CloseCase& c : kCloseCases) {
     Configure(c.configureWinLirc ? winlirc : L"");
     std::optional<ChildProcess> before;
-    if (c.winLircRunsBefore) {
-      before = ChildProcess::Start(L"\"" + winlirc + L"\"");
-      ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
-    }
+    if (c.winLircRunsBefore) before = StartWinLircBefore(winlirc);
     ReferenceHost host({L"0", true});
     StartTastwerk(L"/Mod");
     ASSERT_EQ(host.WaitForRecords(1).size(), 1u) << c.behaviour;
@@ -102,10 +99,7 @@ TEST_F(ModuleTest, AppCloseInTheSettingsWindowEndsItAndClosesOnlyAWinLircItStart
   for (const CloseCase& c : kCloseCases) {
     Configure(c.configureWinLirc ? winlirc : L"");
     std::optional<ChildProcess> before;
-    if (c.winLircRunsBefore) {
-      before = ChildProcess::Start(L"\"" + winlirc + L"\"");
-      ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
-    }
+    if (c.winLircRunsBefore) before = StartWinLircBefore(winlirc);
     StartTastwerk(L"");
     const HWND window = WaitForWindow();
     ASSERT_TRUE(window) << c.behaviour;
