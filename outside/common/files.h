@@ -38,8 +38,8 @@ inline std::wstring ToWindowsPath(const std::wstring& path) {
   using DosFileName = WCHAR*(CDECL*)(const char*);
   const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name");
   if (found != nullptr) {
-    const auto dos_file_name = reinterpret_cast<DosFileName>(reinterpret_cast<void*>(found));
-    if (WCHAR* dos = dos_file_name(ToUtf8(path).c_str())) {
+    const auto dosFileName = reinterpret_cast<DosFileName>(reinterpret_cast<void*>(found));
+    if (WCHAR* dos = dosFileName(ToUtf8(path).c_str())) {
       std::wstring converted(dos);
       ::HeapFree(::GetProcessHeap(), 0, dos);
       return converted;

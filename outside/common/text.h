@@ -36,7 +36,7 @@ inline std::string EscapeBytes(std::string_view bytes) {
 // is refused rather than passed on, so a typo in a test script shows up as an
 // error instead of as different bytes on the wire.
 inline std::optional<std::string> DecodeEscapes(std::string_view text) {
-  const auto hex_digit = [](char ch) -> int {
+  const auto hexDigit = [](char ch) -> int {
     if (ch >= '0' && ch <= '9') return ch - '0';
     if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
     if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
@@ -58,8 +58,8 @@ inline std::optional<std::string> DecodeEscapes(std::string_view text) {
       case '0': out += '\0'; break;
       case 'x': {
         if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hex_digit(text[i + 1]);
-        const int low = hex_digit(text[i + 2]);
+        const int high = hexDigit(text[i + 1]);
+        const int low = hexDigit(text[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         out += static_cast<char>(high * 16 + low);
         i += 2;
