@@ -61,20 +61,20 @@ struct CommandQueue {
 
 class Host {
  public:
-  Host(outside::LineFile& record, outside::LineFile& stamps, ClearAfter clear_after,
+  Host(outside::LineFile& record, outside::LineFile& stamps, ClearAfter clearAfter,
        std::shared_ptr<CommandQueue> commands)
-      : record_(record), stamps_(stamps), clear_after_(clear_after), commands_(std::move(commands)) {}
+      : record_(record), stamps_(stamps), clearAfter_(clearAfter), commands_(std::move(commands)) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
   bool Create(HINSTANCE instance, bool show) {
-    WNDCLASSA window_class{};
-    window_class.lpfnWndProc = &Host::WindowProc;
-    window_class.hInstance = instance;
-    window_class.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    window_class.lpszClassName = kWindowClass;
-    if (!::RegisterClassA(&window_class)) return false;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &Host::WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = kWindowClass;
+    if (!::RegisterClassA(&windowClass)) return false;
     // Created with an empty title: an empty window is one with no command
     // waiting in it.
     if (!::CreateWindowExA(0, kWindowClass, "", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 720, 480,
@@ -88,27 +88,27 @@ class Host {
   HWND hwnd() const { return hwnd_; }
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-      auto* host = static_cast<Host*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+      auto* host = static_cast<Host*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
       host->hwnd_ = hwnd;
       ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(host));
     }
     auto* host = reinterpret_cast<Host*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (host == nullptr) return ::DefWindowProcA(hwnd, message, wparam, lparam);
-    return host->Handle(message, wparam, lparam);
+    if (host == nullptr) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    return host->Handle(message, wParam, lParam);
   }
 
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_SETTEXT: return OnSetText(wparam, lparam);
+      case WM_SETTEXT: return OnSetText(wParam, lParam);
       case WM_GETTEXT:
       case WM_GETTEXTLENGTH:
         // A host busy with its library answers late, but answers.
-        if (slow_reads_ms_ != 0) ::Sleep(slow_reads_ms_);
+        if (slowReadsMs_ != 0) ::Sleep(slowReadsMs_);
         break;
       case WM_TIMER:
-        if (wparam != kClearTimer) break;
+        if (wParam != kClearTimer) break;
         StopClearTimer();
         Empty();
         return 0;
@@ -120,45 +120,45 @@ class Host {
         ::PostQuitMessage(0);
         return 0;
     }
-    return ::DefWindowProcA(hwnd_, message, wparam, lparam);
+    return ::DefWindowProcA(hwnd_, message, wParam, lParam);
   }
 
-  LRESULT OnSetText(WPARAM wparam, LPARAM lparam) {
+  LRESULT OnSetText(WPARAM wParam, LPARAM lParam) {
     // Taken first, so the time says when the text reached us, not when we
     // were done writing it down.
     const int64_t arrived = outside::ClockNanoseconds();
-    const char* text = lparam != 0 ? reinterpret_cast<const char*>(lparam) : "";
+    const char* text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
     // A text still in the window is one the host has not taken yet; a new one
     // now overwrites it, and the host never sees the old one.
-    const bool was_empty = ::DefWindowProcA(hwnd_, WM_GETTEXTLENGTH, 0, 0) == 0;
-    Record(std::string(was_empty ? "T " : "O ") + outside::EscapeBytes(text));
+    const bool wasEmpty = ::DefWindowProcA(hwnd_, WM_GETTEXTLENGTH, 0, 0) == 0;
+    Record(std::string(wasEmpty ? "T " : "O ") + outside::EscapeBytes(text));
     stamps_.Write(std::to_string(arrived));
-    last_text_ = text;
-    const LRESULT result = ::DefWindowProcA(hwnd_, WM_SETTEXT, wparam, lparam);
+    lastText_ = text;
+    const LRESULT result = ::DefWindowProcA(hwnd_, WM_SETTEXT, wParam, lParam);
     TextIsWaiting();
     return result;
   }
 
   // Called whenever the window holds a text: take it now, later or never.
   void TextIsWaiting() {
-    if (clear_after_.never) return;
-    if (clear_after_.ms == 0) {
+    if (clearAfter_.never) return;
+    if (clearAfter_.ms == 0) {
       Empty();
       return;
     }
     // The timer starts with the first text that finds the window empty and is
     // not pushed back by later ones, like a host that looks at its window every
     // so often: a steady stream of texts is still taken, each one late or lost.
-    if (!clear_timer_running_) {
-      ::SetTimer(hwnd_, kClearTimer, clear_after_.ms, nullptr);
-      clear_timer_running_ = true;
+    if (!clearTimerRunning_) {
+      ::SetTimer(hwnd_, kClearTimer, clearAfter_.ms, nullptr);
+      clearTimerRunning_ = true;
     }
   }
 
   void StopClearTimer() {
-    if (!clear_timer_running_) return;
+    if (!clearTimerRunning_) return;
     ::KillTimer(hwnd_, kClearTimer);
-    clear_timer_running_ = false;
+    clearTimerRunning_ = false;
   }
 
   // The host takes a command by emptying its window. Straight to
@@ -190,12 +190,12 @@ class Host {
     const std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
     if (command.empty()) return;
     if (command == "clear-after") {
-      const auto clear_after = ParseClearAfter(argument);
-      if (!clear_after) {
+      const auto clearAfter = ParseClearAfter(argument);
+      if (!clearAfter) {
         outside::Complain("refhost: clear-after needs milliseconds or \"never\"");
         return;
       }
-      clear_after_ = *clear_after;
+      clearAfter_ = *clearAfter;
       StopClearTimer();
       if (::DefWindowProcA(hwnd_, WM_GETTEXTLENGTH, 0, 0) != 0) TextIsWaiting();
     } else if (command == "busy") {
@@ -213,7 +213,7 @@ class Host {
         outside::Complain("refhost: slow-reads needs milliseconds");
         return;
       }
-      slow_reads_ms_ = static_cast<DWORD>(*ms);
+      slowReadsMs_ = static_cast<DWORD>(*ms);
     } else if (command == "clear") {
       StopClearTimer();
       Empty();
@@ -234,8 +234,8 @@ class Host {
       outside::Complain("refhost: say: bad escape in text");
       return;
     }
-    if (!last_text_) return;
-    const std::string_view last = *last_text_;
+    if (!lastText_) return;
+    const std::string_view last = *lastText_;
     // Signed as the sender writes it; unsigned accepted too, it is the same
     // 32 bits.
     const auto value = outside::ParseInteger(last.substr(0, last.find('|')), INT32_MIN, UINT32_MAX);
@@ -258,20 +258,20 @@ class Host {
     RECT area;
     ::GetClientRect(hwnd_, &area);
     ::InflateRect(&area, -6, -6);
-    const HGDIOBJ old_font = ::SelectObject(dc, ::GetStockObject(ANSI_FIXED_FONT));
+    const HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(ANSI_FIXED_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     ::DrawTextA(dc, lines.c_str(), static_cast<int>(lines.size()), &area, DT_LEFT | DT_TOP | DT_NOPREFIX);
-    ::SelectObject(dc, old_font);
+    ::SelectObject(dc, oldFont);
     ::EndPaint(hwnd_, &paint);
   }
 
   HWND hwnd_ = nullptr;
   outside::LineFile& record_;
   outside::LineFile& stamps_;  // one line per record line; may be unopened
-  ClearAfter clear_after_;
-  bool clear_timer_running_ = false;
-  DWORD slow_reads_ms_ = 0;
-  std::optional<std::string> last_text_;
+  ClearAfter clearAfter_;
+  bool clearTimerRunning_ = false;
+  DWORD slowReadsMs_ = 0;
+  std::optional<std::string> lastText_;
   std::deque<std::string> shown_;
   std::shared_ptr<CommandQueue> commands_;
 };
@@ -293,11 +293,11 @@ void ReadCommands(HWND hwnd, std::shared_ptr<CommandQueue> commands) {
 // The host tells its modules where its window is through this INI file in
 // its own folder under the roaming application data.
 bool WriteModuleIni(HWND hwnd) {
-  wchar_t app_data[MAX_PATH];
-  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, app_data))) {
+  wchar_t appData[MAX_PATH];
+  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, appData))) {
     return false;
   }
-  std::wstring folder = std::wstring(app_data) + L"\\Klangbolt 6";
+  std::wstring folder = std::wstring(appData) + L"\\Klangbolt 6";
   for (const wchar_t* part : {L"", L"\\Module"}) {
     folder += part;
     if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
@@ -309,10 +309,10 @@ bool WriteModuleIni(HWND hwnd) {
 
 struct Options {
   std::wstring record;
-  std::wstring hwnd_file;
+  std::wstring hwndFile;
   std::wstring stamps;
-  ClearAfter clear_after;
-  bool write_module_ini = false;
+  ClearAfter clearAfter;
+  bool writeModuleIni = false;
   bool show = false;
 };
 
@@ -325,19 +325,19 @@ std::optional<Options> ParseCommandLine() {
   const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::wstring& name = arguments[i];
-    const bool has_value = i + 1 < arguments.size();
-    if (name == L"--record" && has_value) {
+    const bool hasValue = i + 1 < arguments.size();
+    if (name == L"--record" && hasValue) {
       options.record = arguments[++i];
-    } else if (name == L"--hwnd-file" && has_value) {
-      options.hwnd_file = arguments[++i];
-    } else if (name == L"--stamps" && has_value) {
+    } else if (name == L"--hwnd-file" && hasValue) {
+      options.hwndFile = arguments[++i];
+    } else if (name == L"--stamps" && hasValue) {
       options.stamps = arguments[++i];
-    } else if (name == L"--clear-after" && has_value) {
-      const auto clear_after = ParseClearAfter(outside::ToUtf8(arguments[++i]));
-      if (!clear_after) return std::nullopt;
-      options.clear_after = *clear_after;
+    } else if (name == L"--clear-after" && hasValue) {
+      const auto clearAfter = ParseClearAfter(outside::ToUtf8(arguments[++i]));
+      if (!clearAfter) return std::nullopt;
+      options.clearAfter = *clearAfter;
     } else if (name == L"--write-module-ini") {
-      options.write_module_ini = true;
+      options.writeModuleIni = true;
     } else if (name == L"--show") {
       options.show = true;
     } else {
@@ -369,19 +369,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     return 1;
   }
   auto commands = std::make_shared<CommandQueue>();
-  Host host(record, stamps, options->clear_after, commands);
+  Host host(record, stamps, options->clearAfter, commands);
   if (!host.Create(instance, options->show)) {
     outside::Complain("refhost: cannot create the window");
     return 1;
   }
-  if (options->write_module_ini && !WriteModuleIni(host.hwnd())) {
+  if (options->writeModuleIni && !WriteModuleIni(host.hwnd())) {
     outside::Complain("refhost: cannot write Module.ini");
     return 1;
   }
   std::thread(ReadCommands, host.hwnd(), commands).detach();
   // Last, because a test takes this file as the sign that the host is ready.
-  if (!options->hwnd_file.empty() &&
-      !outside::ReplaceFileContent(outside::ToWindowsPath(options->hwnd_file), HandleText(host.hwnd()) + "\n")) {
+  if (!options->hwndFile.empty() &&
+      !outside::ReplaceFileContent(outside::ToWindowsPath(options->hwndFile), HandleText(host.hwnd()) + "\n")) {
     outside::Complain("refhost: cannot write the window handle file");
     return 1;
   }
