@@ -143,9 +143,9 @@ class Server {
   }
 
   // Waits until at least `wanted` clients are connected; false on timeout.
-  bool WaitForClients(size_t wanted, DWORD timeout_ms, size_t& connected) {
+  bool WaitForClients(size_t wanted, DWORD timeoutMs, size_t& connected) {
     std::unique_lock lock(mutex_);
-    const bool enough = changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+    const bool enough = changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                           [&] { return ConnectedCount() >= wanted; });
     connected = ConnectedCount();
     return enough;
@@ -169,7 +169,7 @@ class Server {
     }
     // WinLIRC sends on the thread that receives IR: however long a send
     // blocks here, WinLIRC would be deaf for that long.
-    longest_send_ns_ = std::max(longest_send_ns_, outside::ClockNanoseconds() - sending);
+    longestSendNs_ = std::max(longestSendNs_, outside::ClockNanoseconds() - sending);
     changed_.notify_all();
     lock.unlock();
     // Written after the send, so the file costs the next text, not this one.
@@ -180,7 +180,7 @@ class Server {
   // The longest time one SendToAll took since the last call of this.
   int64_t TakeLongestSendMs() {
     std::lock_guard lock(mutex_);
-    return std::exchange(longest_send_ns_, 0) / 1'000'000;
+    return std::exchange(longestSendNs_, 0) / 1'000'000;
   }
 
   // How many texts each client's connection takes before a send would
@@ -261,9 +261,9 @@ class Server {
     std::lock_guard lock(mutex_);
     for (auto it = clients_.begin(); it != clients_.end(); ++it) {
       if (it->socket.get() != socket) continue;
-      const bool by_client = !it->closing;
+      const bool byClient = !it->closing;
       clients_.erase(it);
-      if (by_client) log_.Write("client closed, " + std::to_string(ConnectedCount()) + " connected");
+      if (byClient) log_.Write("client closed, " + std::to_string(ConnectedCount()) + " connected");
       changed_.notify_all();
       return;
     }
@@ -287,7 +287,7 @@ class Server {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Client> clients_;
-  int64_t longest_send_ns_ = 0;
+  int64_t longestSendNs_ = 0;
 };
 
 // "{i}" becomes the counter in decimal, "{x}" the counter as 16 hex digits,
@@ -315,8 +315,8 @@ std::string FillIn(std::string_view pattern, uint64_t counter) {
 
 // What running one command line came to.
 struct Outcome {
-  bool stop = false;  // the program ends with `exit_code`
-  int exit_code = 0;
+  bool stop = false;  // the program ends with `exitCode`
+  int exitCode = 0;
   static Outcome Continue() { return {}; }
   static Outcome Stop(int code) { return {true, code}; }
 };
@@ -402,11 +402,11 @@ Outcome RunCommands(Server& server, outside::LineReader& lines, const std::strin
 
 struct Options {
   uint16_t port = 8765;
-  std::wstring ready_file;
-  std::wstring log_file;
-  std::wstring stamps_file;
+  std::wstring readyFile;
+  std::wstring logFile;
+  std::wstring stampsFile;
   std::wstring script;
-  bool read_stdin = false;
+  bool readStdin = false;
 };
 
 constexpr char kUsage[] =
@@ -417,21 +417,21 @@ std::optional<Options> ParseCommandLine() {
   const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::wstring& name = arguments[i];
-    const bool has_value = i + 1 < arguments.size();
-    if (name == L"--port" && has_value) {
+    const bool hasValue = i + 1 < arguments.size();
+    if (name == L"--port" && hasValue) {
       const auto port = outside::ParseInteger(outside::ToUtf8(arguments[++i]), 1, 65535);
       if (!port) return std::nullopt;
       options.port = static_cast<uint16_t>(*port);
-    } else if (name == L"--ready-file" && has_value) {
-      options.ready_file = arguments[++i];
-    } else if (name == L"--log" && has_value) {
-      options.log_file = arguments[++i];
-    } else if (name == L"--stamps" && has_value) {
-      options.stamps_file = arguments[++i];
-    } else if (name == L"--script" && has_value) {
+    } else if (name == L"--ready-file" && hasValue) {
+      options.readyFile = arguments[++i];
+    } else if (name == L"--log" && hasValue) {
+      options.logFile = arguments[++i];
+    } else if (name == L"--stamps" && hasValue) {
+      options.stampsFile = arguments[++i];
+    } else if (name == L"--script" && hasValue) {
       options.script = arguments[++i];
     } else if (name == L"--stdin") {
-      options.read_stdin = true;
+      options.readStdin = true;
     } else {
       return std::nullopt;
     }
@@ -441,12 +441,12 @@ std::optional<Options> ParseCommandLine() {
 
 // The hidden window only gives the server a way to be closed politely
 // (WM_CLOSE), as a tray program like WinLIRC can be.
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
     ::PostQuitMessage(0);
     return 0;
   }
-  return ::DefWindowProcW(hwnd, message, wparam, lparam);
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 // When a program under test starts us as its "WinLIRC", this is how the test
@@ -493,16 +493,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       options.port = static_cast<uint16_t>(*value);
     }
   }
-  if (options.log_file.empty()) options.log_file = environment(L"WINLIRC_SERVER_LOG");
+  if (options.logFile.empty()) options.logFile = environment(L"WINLIRC_SERVER_LOG");
   if (options.script.empty()) options.script = environment(L"WINLIRC_SERVER_SCRIPT");
 
   // Shared with the two threads below, which run until the process ends.
   auto server = std::make_shared<Server>();
-  if (!options.log_file.empty() && !server->log().Open(outside::ToWindowsPath(options.log_file))) {
+  if (!options.logFile.empty() && !server->log().Open(outside::ToWindowsPath(options.logFile))) {
     outside::Complain("winlirc-server: cannot create the log file");
     return kExitBadCommandLine;
   }
-  if (!options.stamps_file.empty() && !server->stamps().Open(outside::ToWindowsPath(options.stamps_file))) {
+  if (!options.stampsFile.empty() && !server->stamps().Open(outside::ToWindowsPath(options.stampsFile))) {
     outside::Complain("winlirc-server: cannot create the stamps file");
     return kExitBadCommandLine;
   }
@@ -517,35 +517,35 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
   }
 
-  WNDCLASSW window_class{};
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.lpszClassName = kWindowClass;
-  ::RegisterClassW(&window_class);
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = kWindowClass;
+  ::RegisterClassW(&windowClass);
   ::CreateWindowExW(0, kWindowClass, L"winlirc-server", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300, 100,
                     nullptr, nullptr, instance, nullptr);
 
   if (!server->Listen(options.port)) return kExitCannotListen;
   std::thread([server] { server->Watch(); }).detach();
-  if (!options.ready_file.empty() &&
-      !outside::ReplaceFileContent(outside::ToWindowsPath(options.ready_file), "listening\n")) {
+  if (!options.readyFile.empty() &&
+      !outside::ReplaceFileContent(outside::ToWindowsPath(options.readyFile), "listening\n")) {
     server->Report("error: cannot write the ready file");
     return kExitBadCommandLine;
   }
 
-  if (!options.script.empty() || options.read_stdin) {
-    const DWORD main_thread = ::GetCurrentThreadId();
-    std::thread([server, main_thread, read_stdin = options.read_stdin, script = std::move(script)] {
+  if (!options.script.empty() || options.readStdin) {
+    const DWORD mainThread = ::GetCurrentThreadId();
+    std::thread([server, mainThread, readStdin = options.readStdin, script = std::move(script)] {
       Outcome outcome;
       if (script) {
         outside::LineReader lines(script.get());
         outcome = RunCommands(*server, lines, "script");
       }
-      if (!outcome.stop && read_stdin) {
+      if (!outcome.stop && readStdin) {
         outside::LineReader lines(::GetStdHandle(STD_INPUT_HANDLE));
         outcome = RunCommands(*server, lines, "stdin");
       }
-      if (outcome.stop) ::PostThreadMessageW(main_thread, kEnd, static_cast<WPARAM>(outcome.exit_code), 0);
+      if (outcome.stop) ::PostThreadMessageW(mainThread, kEnd, static_cast<WPARAM>(outcome.exitCode), 0);
     }).detach();
   }
 
