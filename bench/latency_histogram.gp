@@ -1,8 +1,9 @@
 # The latency of one press, Tastwerk against the floor and the bare relay, on
-# one sheet: the histogram tastwerk-bench binned (empty bins included, drawn
-# down to the axis, so a gap reads as a gap) and the share of presses
-# delivered within each time, from the samples (one latency in
-# microseconds a line).
+# one sheet: the histogram tastwerk-bench binned up to a little past
+# Tastwerk's 99th percentile (empty bins included, drawn down to the axis,
+# so a gap reads as a gap), and the share of presses delivered within each
+# time, from the samples of every press (one latency in microseconds a
+# line).
 #   gnuplot -e "dir='RESULTS'; subtitle='...'" latency_histogram.gp
 # writes RESULTS/latency-histogram.png.
 set terminal pngcairo size 1400,560 font "sans,11"
@@ -31,8 +32,13 @@ plot histogram using (centre($1, $2)):(count($5)) with histeps @relay title "bar
      histogram using (centre($1, $2)):(count($4)) with histeps @floor title "floor (bare, same protocol)", \
      histogram using (centre($1, $2)):(count($3)) with histeps @tastwerk title "Tastwerk"
 
-set title "share of presses delivered within x"
+# On a log axis from the fastest press to the slowest, so the body and the
+# whole tail both show.
+set title "share of presses delivered within x (log axis, all presses)"
 unset logscale y
+set logscale x
+set xrange [*:*]
+set xtics (100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000)
 set yrange [0:1]
 set ytics ("0 %%" 0, "20 %%" 0.2, "40 %%" 0.4, "60 %%" 0.6, "80 %%" 0.8, "90 %%" 0.9, "100 %%" 1)
 set key bottom right
