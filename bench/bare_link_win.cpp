@@ -1,68 +1,165 @@
-// The baseline for the way from WinLIRC to the host: the shortest program
-// that does the job with none of Tastwerk's rules. It connects to the WinLIRC
-// port and writes each line it receives into the host's window with one
-// WM_SETTEXT; nothing else.
+// The bare programs for the way from WinLIRC to the host. Each connects to
+// the WinLIRC port and writes what it receives into the host's window, with
+// nothing of Tastwerk around it; the flags add Tastwerk's ways of working one
+// at a time, so the steps between them show where Tastwerk's time goes.
 //
-// --mode says how much of Tastwerk's way of working it copies, so the
-// benchmark can tell which part of that way costs what:
-//   blocking    recv in a loop on a blocking socket: the baseline
-//   async       socket notifications as window messages (WSAAsyncSelect)
-//               on one thread with a message loop, as Tastwerk has, reading
-//               until the socket is empty
-//   async-poll  the same, and before each text one WM_GETTEXT to see that
-//               the host has emptied its window, with the calls, flags and
-//               timeouts Tastwerk uses for both messages
+//   --host HANDLE      the host's window (its low 32 bits, as hosts share them)
+//   --commands FILE    button names and their commands, "name<TAB>command" a
+//                      line: each line becomes "<own box>|<command>", the
+//                      frame Tastwerk writes, so the host records the same
+//                      bytes. Without it each line is written as it came.
+//   --check none|poll  poll: before each text, ask whether the host's window
+//                      is empty (WM_GETTEXT) and, while it is not, ask again
+//                      10 ms later, 255 times at most: the host takes one
+//                      text at a time
+//   --read blocking|messages
+//                      recv in a loop on a blocking socket, or socket
+//                      notifications as window messages (WSAAsyncSelect) on
+//                      one thread with a message loop, as Tastwerk reads
+//   --writer inline|thread
+//                      the reading thread writes, or it hands each text to a
+//                      thread of its own through a queue and a condition
+//                      variable, as Tastwerk's host channel does
+//   --calls plain|timeouts
+//                      the check with SendMessage, or with the flags and
+//                      timeout Tastwerk uses (SMTO_ABORTIFHUNG, 1 s)
 //
-// It ends when the connection ends. Built with the product's flags, so the
-// difference to Tastwerk is what Tastwerk does, not how it was compiled.
+// The relay is the least that carries a line to the host: no --commands, no
+// check. The floor is the least that keeps the host's protocol: --commands
+// and --check poll, blocking reads, one thread. The defaults are the relay's.
+//
+// It ends when the connection ends, once every text is written. Built with
+// the product's flags, so the difference to Tastwerk is what Tastwerk does,
+// not how it was compiled.
 #include "util/command_line_win.h"
 #include "util/windows_win.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr DWORD kConnectDeadlineMs = 30'000;
+constexpr int kMaxPolls = 255;
+constexpr DWORD kPollIntervalMs = 10;
 
-enum class Mode { kBlocking, kAsync, kAsyncPoll };
+struct Options {
+  HWND host = nullptr;
+  std::uint16_t port = 8765;
+  std::wstring commandsFile;
+  bool poll = false;
+  bool messages = false;
+  bool thread = false;
+  bool timeouts = false;
+};
+
+// The texts the reading thread hands to the writing thread, in order.
+class TextQueue {
+ public:
+  void Push(std::string text) {
+    {
+      std::lock_guard lock(mutex_);
+      texts_.push_back(std::move(text));
+    }
+    changed_.notify_one();
+  }
+  // Nothing once the queue is closed and every text has been taken.
+  std::optional<std::string> Pop() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return closed_ || !texts_.empty(); });
+    if (texts_.empty()) return std::nullopt;
+    std::string text = std::move(texts_.front());
+    texts_.pop_front();
+    return text;
+  }
+  void Close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> texts_;
+  bool closed_ = false;
+};
 
 struct Link {
-  HWND host = nullptr;
-  Mode mode = Mode::kBlocking;
+  Options options;
+  std::map<std::string, std::string, std::less<>> commands;
+  std::string boxPrefix;  // "<own box>|"
   SOCKET socket = INVALID_SOCKET;
   std::string pending;
   bool ended = false;
+  TextQueue queue;
 };
 
 Link g_link;
 
-void WriteLine(std::string_view line) {
-  const std::string text(line);
-  if (g_link.mode != Mode::kAsyncPoll) {
-    ::SendMessageA(g_link.host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    return;
-  }
-  // The calls Tastwerk makes, with its flags and timeouts, so that what is
-  // left between the two is Tastwerk's own work.
-  constexpr UINT kFlags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
+bool HostHoldsText() {
   char held[2] = {};
-  DWORD_PTR result = 0;
-  ::SendMessageTimeoutA(g_link.host, WM_GETTEXT, sizeof held, reinterpret_cast<LPARAM>(held), kFlags, 1000, &result);
-  ::SendMessageTimeoutA(g_link.host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), kFlags, 5000, &result);
+  if (g_link.options.timeouts) {
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutA(g_link.options.host, WM_GETTEXT, sizeof held, reinterpret_cast<LPARAM>(held),
+                          SMTO_NORMAL | SMTO_ABORTIFHUNG, 1000, &copied);
+  } else {
+    ::SendMessageA(g_link.options.host, WM_GETTEXT, sizeof held, reinterpret_cast<LPARAM>(held));
+  }
+  return held[0] != '\0';
+}
+
+void WriteText(const std::string& text) {
+  if (g_link.options.poll) {
+    for (int asked = 1; HostHoldsText() && asked < kMaxPolls; ++asked) ::Sleep(kPollIntervalMs);
+  }
+  ::SendMessageA(g_link.options.host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// What goes to the host for one line: the line itself, or the frame of its
+// button's command; nothing for a button without one.
+std::optional<std::string> TextFor(std::string_view line) {
+  if (g_link.commands.empty()) return std::string(line);
+  // "<code> <repeat> <button> <remote>": the button is the third field.
+  std::size_t start = 0;
+  for (int field = 0; field < 2; ++field) {
+    start = line.find(' ', start);
+    if (start == std::string_view::npos) return std::nullopt;
+    ++start;
+  }
+  const std::string_view button = line.substr(start, line.find(' ', start) - start);
+  const auto command = g_link.commands.find(button);
+  if (command == g_link.commands.end()) return std::nullopt;
+  return g_link.boxPrefix + command->second;
 }
 
 void Take(const char* bytes, int count) {
-  g_link.pending.append(bytes, static_cast<size_t>(count));
-  size_t start = 0;
-  for (size_t end; (end = g_link.pending.find('\n', start)) != std::string::npos; start = end + 1) {
+  g_link.pending.append(bytes, static_cast<std::size_t>(count));
+  std::size_t start = 0;
+  for (std::size_t end; (end = g_link.pending.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string_view line(g_link.pending.data() + start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    WriteLine(line);
+    std::optional<std::string> text = TextFor(line);
+    if (!text) continue;
+    if (g_link.options.thread) {
+      g_link.queue.Push(std::move(*text));
+    } else {
+      WriteText(*text);
+    }
   }
   g_link.pending.erase(0, start);
 }
@@ -93,7 +190,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
-bool Connect(uint16_t port) {
+bool Connect(std::uint16_t port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = ::htons(port);
@@ -110,48 +207,100 @@ bool Connect(uint16_t port) {
   return false;
 }
 
+std::optional<Options> ParseOptions() {
+  Options options;
+  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
+  if (arguments.size() % 2 != 0) return std::nullopt;
+  for (std::size_t i = 0; i < arguments.size(); i += 2) {
+    const std::wstring& name = arguments[i];
+    const std::wstring& value = arguments[i + 1];
+    const auto choice = [&](const wchar_t* off, const wchar_t* on, bool& flag) {
+      if (value != off && value != on) return false;
+      flag = value == on;
+      return true;
+    };
+    bool known = true;
+    if (name == L"--host") {
+      const auto handle = static_cast<std::int32_t>(std::wcstol(value.c_str(), nullptr, 10));
+      options.host = reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
+    } else if (name == L"--port") {
+      options.port = static_cast<std::uint16_t>(std::wcstol(value.c_str(), nullptr, 10));
+    } else if (name == L"--commands") {
+      options.commandsFile = value;
+    } else if (name == L"--check") {
+      known = choice(L"none", L"poll", options.poll);
+    } else if (name == L"--read") {
+      known = choice(L"blocking", L"messages", options.messages);
+    } else if (name == L"--writer") {
+      known = choice(L"inline", L"thread", options.thread);
+    } else if (name == L"--calls") {
+      known = choice(L"plain", L"timeouts", options.timeouts);
+    } else {
+      known = false;
+    }
+    if (!known) return std::nullopt;
+  }
+  if (options.host == nullptr) return std::nullopt;
+  return options;
+}
+
+// The commands as bytes, as the host is to receive them.
+bool ReadCommands(const std::wstring& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  if (!file) return false;
+  for (std::string line; std::getline(file, line);) {
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos) g_link.commands[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  return !g_link.commands.empty();
+}
+
 }  // namespace
 
 // Exit codes: 0 when the connection has ended, 1 when it could not be made,
-// 2 for a bad command line.
+// 2 for a bad command line or commands file.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  uint16_t port = 8765;
-  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
-  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
-    const std::wstring& name = arguments[i];
-    const std::wstring& value = arguments[i + 1];
-    if (name == L"--host") {
-      const auto handle = static_cast<int32_t>(std::wcstol(value.c_str(), nullptr, 10));
-      g_link.host = reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
-    } else if (name == L"--port") {
-      port = static_cast<uint16_t>(std::wcstol(value.c_str(), nullptr, 10));
-    } else if (name == L"--mode") {
-      g_link.mode = value == L"async" ? Mode::kAsync : value == L"async-poll" ? Mode::kAsyncPoll : Mode::kBlocking;
-    }
-  }
-  if (g_link.host == nullptr) return 2;
+  const std::optional<Options> options = ParseOptions();
+  if (!options) return 2;
+  g_link.options = *options;
+  if (!g_link.options.commandsFile.empty() && !ReadCommands(g_link.options.commandsFile)) return 2;
+
+  // The own box: where a host would answer, and whose handle frames each
+  // text; it also receives the socket notifications.
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance;
+  window_class.lpszClassName = L"BenchBareLink";
+  ::RegisterClassW(&window_class);
+  const HWND window = ::CreateWindowExW(0, window_class.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                        instance, nullptr);
+  if (window == nullptr) return 1;
+  g_link.boxPrefix = std::to_string(static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(window))) + "|";
 
   WSADATA data;
   if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
-  if (!Connect(port)) return 1;
+  if (!Connect(g_link.options.port)) return 1;
 
-  if (g_link.mode == Mode::kBlocking) {
+  std::thread writer;
+  if (g_link.options.thread) {
+    writer = std::thread([] {
+      while (const std::optional<std::string> text = g_link.queue.Pop()) WriteText(*text);
+    });
+  }
+  int exitCode = 0;
+  if (!g_link.options.messages) {
     while (!g_link.ended) ReadOnce();
-  } else {
-    WNDCLASSW window_class{};
-    window_class.lpfnWndProc = WindowProc;
-    window_class.hInstance = instance;
-    window_class.lpszClassName = L"BenchBareLink";
-    ::RegisterClassW(&window_class);
-    const HWND window = ::CreateWindowExW(0, window_class.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                          instance, nullptr);
-    if (window == nullptr || ::WSAAsyncSelect(g_link.socket, window, kSocketMessage, FD_READ | FD_CLOSE) != 0) {
-      return 1;
-    }
+  } else if (::WSAAsyncSelect(g_link.socket, window, kSocketMessage, FD_READ | FD_CLOSE) == 0) {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+  } else {
+    exitCode = 1;
+  }
+  if (writer.joinable()) {
+    g_link.queue.Close();
+    writer.join();
   }
   ::closesocket(g_link.socket);
   ::WSACleanup();
-  return 0;
+  return exitCode;
 }

@@ -1,18 +1,23 @@
 // tastwerk-bench: measures Tastwerk between the WinLIRC-protocol server and
-// the reference host, each figure beside the same figure of a bare program
-// measured in the same run, since absolute times on a shared machine say
-// little. It starts and ends every process it measures, by its handle, and
-// talks only to 127.0.0.1.
+// the reference host, each figure beside the same figure of bare programs
+// measured in the same run, taking turns, since absolute times on a shared
+// machine say little. The floor is the least program that keeps the host's
+// protocol: it reads the socket and, for each line, waits for the host's
+// window to be empty and writes the frame Tastwerk writes. The bare relay
+// writes each line as it comes, without that wait. Every figure is measured
+// in several runs of one invocation and shown as their median and spread.
+// It starts and ends every process it measures, by its handle, and talks
+// only to 127.0.0.1.
 //
 //   tastwerk-bench [--smoke] --out FOLDER --tastwerk EXE --refhost EXE
 //                  --server EXE --bare-link EXE --bare-start EXE
 //                  --bare-start-dlls EXE
 //
 // It prints one table and writes it to FOLDER as results.md and results.csv,
-// with the latency samples beside it for the histogram. --smoke runs a few
-// hundred events only, to show that everything runs and arrives. The exit
-// code says only whether every text arrived as it should (0) or not (1);
-// times never fail a run.
+// with the latency samples and their histogram beside it for the picture.
+// --smoke runs a few hundred events once, to show that everything runs and
+// arrives. The exit code says only whether every text arrived as it should
+// (0) or not (1); times never fail a run.
 #include "config/ini_file_win.h"
 #include "config/paths.h"
 #include "config/settings.h"
@@ -35,6 +40,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -59,40 +65,61 @@ using tastwerk::testing::TempFolder;
 // How much of everything a run does. The full run keeps to a few minutes on
 // a machine with two cores.
 struct Sizes {
-  std::size_t latencyPresses;  // per program, over all rounds
-  int latencyRounds;           // the programs take turns, round by round
+  int runs;                    // of every measure, the programs taking turns
+  std::size_t latencyPresses;  // per program and run
   int pressGapMs;
   std::size_t burstLines;
-  int burstRounds;
   std::size_t stallLines;
   int stallMs;
   int idleMs;
   int settleMs;  // a fresh process finishes starting before it is idle
-  int startRounds;
+  int startsPerRun;
 };
-constexpr Sizes kFullRun{2000, 2, 3, 10'000, 3, 10'000, 3000, 10'000, 2000, 30};
-constexpr Sizes kSmokeRun{200, 1, 2, 300, 1, 300, 500, 1000, 300, 1};
+constexpr Sizes kFullRun{3, 1000, 3, 10'000, 10'000, 3000, 10'000, 2000, 10};
+constexpr Sizes kSmokeRun{1, 200, 2, 300, 300, 500, 1000, 300, 1};
 
 // Tastwerk gives up waiting for a host that keeps its text after this long
 // and writes anyway (255 polls 10 ms apart); a quiet spell longer than that
 // means nothing more is coming.
 constexpr auto kQuietAfterStall = 4000ms;
+// Idle threads' context switches are read this often: a wake-up of a
+// program under Wine takes well under a millisecond.
+constexpr int kWakeupSampleMs = 2;
 constexpr double kUs = 1e-3;  // nanoseconds to microseconds
 constexpr double kMs = 1e-6;  // nanoseconds to milliseconds
 
-// The programs that carry presses from the server to the host. The bare
-// program in its three modes is the baseline and the steps from it towards
-// Tastwerk's way of working, which show where the time goes.
+// The programs that carry presses from the server to the host. Each bare
+// program has its own copy of the file, named for its key, so that its
+// Unix process can be told from the others'.
 struct Link {
   const char* name;
-  const char* key;      // for file names
-  const wchar_t* mode;  // of the bare program; null for Tastwerk
+  const char* key;           // for file names
+  const wchar_t* arguments;  // of the bare program; null for Tastwerk
+  bool framed;               // writes "<own box>|<command>", as Tastwerk does
 };
-constexpr Link kBaseline{"baseline", "baseline", L"blocking"};
-constexpr Link kAsync{"bare + message loop", "async", L"async"};
-constexpr Link kAsyncPoll{"bare + message loop + empty check", "async-poll", L"async-poll"};
-constexpr Link kTastwerk{"Tastwerk", "tastwerk", nullptr};
-constexpr Link kLinks[] = {kBaseline, kAsync, kAsyncPoll, kTastwerk};
+constexpr Link kLinks[] = {
+    {"Tastwerk", "tastwerk", nullptr, true},
+    {"floor", "floor", L"--check poll --read blocking --writer inline --calls plain", true},
+    {"bare relay", "relay", L"--check none --read blocking --writer inline --calls plain", false},
+    // The steps from the floor towards Tastwerk's way of working, one at a
+    // time: what each adds is where Tastwerk's time goes.
+    {"floor + message loop", "floor-messages", L"--check poll --read messages --writer inline --calls plain", true},
+    {"floor + message loop + writer thread", "floor-thread",
+     L"--check poll --read messages --writer thread --calls plain", true},
+    {"floor + message loop + writer thread + Tastwerk's calls", "floor-calls",
+     L"--check poll --read messages --writer thread --calls timeouts", true},
+};
+constexpr std::size_t kLinkCount = std::size(kLinks);
+constexpr std::size_t kTastwerk = 0, kFloor = 1, kRelay = 2, kFloorMessages = 3, kFloorThread = 4, kFloorCalls = 5;
+// From the floor to Tastwerk, and what each step adds.
+constexpr std::size_t kSteps[] = {kFloor, kFloorMessages, kFloorThread, kFloorCalls, kTastwerk};
+const char* const kStepParts[] = {
+    "",
+    "socket events as window messages (WSAAsyncSelect), one thread",
+    "a writer thread that takes each text through a queue and a condition variable",
+    "the check with Tastwerk's flags and timeout (SendMessageTimeout, SMTO_ABORTIFHUNG)",
+    "Tastwerk's own work (framing, parsing, key map, conversions, its queue)",
+};
 
 struct Options {
   bool smoke = false;
@@ -137,26 +164,32 @@ struct Press {
   std::string command;  // the host command's bytes, as Tastwerk writes them
 };
 
-// Presses of the ten digits and the fourteen functions in a shuffled order,
-// each a new press (repeat 00), so that a text lost, doubled or swapped shows
-// as a difference from the sent order. The same seed gives the same presses.
+// The buttons the presses use: the ten digits and one name for each of the
+// fourteen functions, with the command bytes the host receives for each.
+std::vector<std::pair<std::string, std::string>> Buttons() {
+  std::vector<std::pair<std::string, std::string>> buttons;
+  for (int digit = 0; digit < 10; ++digit) {
+    const std::string button = std::to_string(digit);
+    buttons.emplace_back(button, tastwerk::ToAnsi(std::wstring(tastwerk::kNumberCommandPrefix) + Widen(button)));
+  }
+  for (std::size_t function = 0; function < tastwerk::kFunctionCount; ++function) {
+    char name[8];
+    std::snprintf(name, sizeof name, "FN%02zu", function + 1);
+    buttons.emplace_back(name, tastwerk::ToAnsi(tastwerk::kFunctions[function].command));
+  }
+  return buttons;
+}
+
+// Presses of those buttons in a shuffled order, each a new press (repeat
+// 00), so that a text lost, doubled or swapped shows as a difference from
+// the sent order. The same seed gives the same presses.
 std::vector<Press> MakePresses(std::size_t count, unsigned seed) {
+  static const std::vector<std::pair<std::string, std::string>> buttons = Buttons();
   std::minstd_rand random(seed);
   std::vector<Press> presses;
   presses.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const auto pick = static_cast<std::size_t>(random() % (10 + tastwerk::kFunctionCount));
-    std::string button, command;
-    if (pick < 10) {
-      button = std::to_string(pick);
-      command = tastwerk::ToAnsi(std::wstring(tastwerk::kNumberCommandPrefix) + Widen(button));
-    } else {
-      const std::size_t function = pick - 10;
-      char name[8];
-      std::snprintf(name, sizeof name, "FN%02zu", function + 1);
-      button = name;
-      command = tastwerk::ToAnsi(tastwerk::kFunctions[function].command);
-    }
+    const auto& [button, command] = buttons[static_cast<std::size_t>(random() % buttons.size())];
     char code[17];
     std::snprintf(code, sizeof code, "%016zx", i + 1);
     presses.push_back({std::string(code) + " 00 " + button + " bench\n", command});
@@ -180,8 +213,8 @@ std::vector<std::string> ExpectedTexts(const std::vector<Press>& presses, const 
   std::vector<std::string> texts;
   texts.reserve(presses.size());
   for (const Press& press : presses) {
-    texts.push_back(link.mode == nullptr ? outside::EscapeBytes(box + "|" + press.command)
-                                         : outside::EscapeBytes(press.line.substr(0, press.line.size() - 1)));
+    texts.push_back(link.framed ? outside::EscapeBytes(box + "|" + press.command)
+                                : outside::EscapeBytes(press.line.substr(0, press.line.size() - 1)));
   }
   return texts;
 }
@@ -327,32 +360,107 @@ tastwerk::UniqueHandle QueryHandle(const ChildProcess& child) {
       ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, child.id())};
 }
 
-// CPU time per text over the rounds of one link program.
-struct CpuPerText {
-  std::vector<double> program, wineserver;
-  template <typename Round>
-  void Add(const Round& round) {
-    if (round.cpuPerTextUs) program.push_back(*round.cpuPerTextUs);
-    if (round.wineserverPerTextUs) wineserver.push_back(*round.wineserverPerTextUs);
+std::string Kib(std::size_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
+
+Figure One(double value) { return OverRuns({value}); }
+
+// One measure of several programs, run by run; a run in which a program
+// failed has no figure for it.
+class ByRun {
+ public:
+  ByRun(std::size_t programs, int runs)
+      : values_(programs, std::vector<std::optional<double>>(static_cast<std::size_t>(runs))) {}
+  void Set(std::size_t program, int run, double value) { values_[program][static_cast<std::size_t>(run)] = value; }
+
+  // The runs in which `program` has a figure.
+  std::vector<double> Of(std::size_t program) const {
+    std::vector<double> values;
+    for (const auto& value : values_[program]) {
+      if (value) values.push_back(*value);
+    }
+    return values;
   }
+  std::optional<Figure> FigureOf(std::size_t program) const {
+    const std::vector<double> values = Of(program);
+    if (values.empty()) return std::nullopt;
+    return OverRuns(values);
+  }
+  // The runs in which both have a figure, side by side.
+  std::pair<std::vector<double>, std::vector<double>> Paired(std::size_t a, std::size_t b) const {
+    std::pair<std::vector<double>, std::vector<double>> pairs;
+    for (std::size_t run = 0; run < values_[a].size(); ++run) {
+      if (!values_[a][run] || !values_[b][run]) continue;
+      pairs.first.push_back(*values_[a][run]);
+      pairs.second.push_back(*values_[b][run]);
+    }
+    return pairs;
+  }
+  std::vector<double> Ratios(std::size_t a, std::size_t b) const {
+    const auto [first, second] = Paired(a, b);
+    return RatiosByRun(first, second);
+  }
+  std::vector<double> Differences(std::size_t a, std::size_t b) const {
+    const auto [first, second] = Paired(a, b);
+    return DifferencesByRun(first, second);
+  }
+  std::optional<Figure> RatioFigure(std::size_t a, std::size_t b) const {
+    const std::vector<double> ratios = Ratios(a, b);
+    if (ratios.empty()) return std::nullopt;
+    return OverRuns(ratios);
+  }
+  std::optional<Figure> DifferenceFigure(std::size_t a, std::size_t b) const {
+    const std::vector<double> differences = Differences(a, b);
+    if (differences.empty()) return std::nullopt;
+    return OverRuns(differences);
+  }
+
+  // A row of Tastwerk, the floor and the relay.
+  Row MakeRow(std::string measure, std::string unit) const {
+    Row row{std::move(measure), std::move(unit)};
+    row.tastwerk = FigureOf(kTastwerk);
+    row.floor = FigureOf(kFloor);
+    row.relay = FigureOf(kRelay);
+    return row;
+  }
+
+  // "floor 344 us; + socket events ...: +8.6 (+2–+12) us; ...": each step's
+  // figure and what it adds to the one before, run by run.
+  std::string Steps(const std::string& unit) const {
+    std::string text;
+    for (std::size_t s = 0; s < std::size(kSteps); ++s) {
+      const auto figure = FigureOf(kSteps[s]);
+      const std::string value = figure ? FormatFigure(*figure) + " " + unit : "-";
+      if (s == 0) {
+        text = std::string(kLinks[kSteps[s]].name) + " " + value;
+        continue;
+      }
+      const auto added = DifferenceFigure(kSteps[s], kSteps[s - 1]);
+      text += "; + " + std::string(kStepParts[s]) + ": " + value + " (" +
+              (added ? FormatFigure(*added, true) : std::string("-")) + ")";
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::vector<std::optional<double>>> values_;
 };
 
-// Busy time tells CPU work apart from waiting: a step that adds latency but
-// no CPU time adds a wait (a wake-up, a round trip through the wineserver).
-std::string CpuFinding(const std::string& what, const std::vector<CpuPerText>& cpu) {
-  std::string program = "CPU time " + what + " (Linux run time, median of rounds): link program",
-              server = "; wineserver";
-  for (std::size_t l = 0; l < std::size(kLinks); ++l) {
-    const auto figure = [](const std::vector<double>& values) {
-      return values.empty() ? std::string("-") : FormatNumber(Median(values)) + " us";
-    };
-    program += std::string(l == 0 ? " " : ", ") + kLinks[l].name + " " + figure(cpu[l].program);
-    server += std::string(l == 0 ? " " : ", ") + kLinks[l].name + " " + figure(cpu[l].wineserver);
-  }
-  return program + server;
+// CPU time per text over the runs of each link program, and of the
+// wineserver meanwhile, which carries every message and socket event
+// between the processes: time that adds latency but no CPU is a wait.
+std::string CpuFinding(const std::string& what, const ByRun& program, const ByRun& wineserver) {
+  std::string text = "CPU time " + what + " (Linux run time, median of runs): link program";
+  const auto list = [](const ByRun& figures) {
+    std::string items;
+    for (std::size_t l = 0; l < kLinkCount; ++l) {
+      const auto figure = figures.FigureOf(l);
+      items += std::string(l == 0 ? " " : ", ") + kLinks[l].name + " " +
+               (figure ? FormatNumber(figure->median) + " us" : std::string("-"));
+    }
+    return items;
+  };
+  return text + list(program) + "; wineserver" + list(wineserver);
 }
-
-std::string Kib(std::size_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
 
 class Bench {
  public:
@@ -368,11 +476,15 @@ class Bench {
  private:
   std::wstring Work(const std::wstring& name) const { return work_.File(name); }
   std::wstring NextFile(const std::wstring& stem) { return Work(stem + std::to_wstring(++files_) + L".txt"); }
+  static std::wstring BareLinkName(const Link& link) { return L"bench-bare-" + Widen(link.key) + L".exe"; }
+  std::optional<int> UnixPid(const Link& link) const {
+    return FindUnixProcess(workName_ + "\\" + Narrow(link.arguments ? BareLinkName(link) : L"tastwerk.exe"));
+  }
 
   std::optional<ChildProcess> StartServer(const std::wstring& script, std::wstring& stamps, std::wstring& log);
   std::optional<ChildProcess> StartLink(const Link& link);
   // Ends a link program the way it ends in use: Tastwerk when the host says
-  // "AppClose", the bare program when its connection ends.
+  // "AppClose", a bare program when its connection ends.
   void EndLink(const Link& link, ChildProcess& client);
   // A smoke run is too short for its times to mean anything: it judges
   // only what arrived.
@@ -390,8 +502,7 @@ class Bench {
     std::size_t overwritten = 0;
     std::vector<Record> records;
     std::vector<std::int64_t> sendStamps;
-    // Linux run time per text of the link program and of the wineserver,
-    // which carries every message and socket event between the processes.
+    // Linux run time per text of the link program and of the wineserver.
     std::optional<double> cpuPerTextUs, wineserverPerTextUs;
   };
   // Runs `presses` through one link program, the server sending them after
@@ -403,13 +514,14 @@ class Bench {
   Sizes sizes_;
   TempFolder work_;
   std::string workName_;  // the work folder's own name, which only our copies have on their command lines
-  std::wstring tastwerk_, server_, bareLink_, bareStart_, bareStartDlls_, moduleDir_;
+  std::wstring tastwerk_, server_, bareStart_, bareStartDlls_, commandsFile_, moduleDir_;
+  std::vector<std::wstring> bareLinks_;  // by link; empty for Tastwerk
   std::optional<int> wineserverPid_;
   Host host_;
   int files_ = 0;
   bool delivered_ = true;
   Report report_;
-  std::vector<std::pair<std::string, std::vector<double>>> latencies_;
+  std::vector<double> latencies_[kLinkCount];  // all runs'
 };
 
 bool Bench::Prepare() {
@@ -417,7 +529,7 @@ bool Bench::Prepare() {
   // those of anyone else's run on this machine, and a build running beside
   // us cannot swap a program in the middle of a measurement.
   workName_ = Narrow(work_.path().substr(work_.path().find_last_of(L'\\') + 1));
-  const auto copy = [&](const std::wstring& from, const wchar_t* name, std::wstring& to) {
+  const auto copy = [&](const std::wstring& from, const std::wstring& name, std::wstring& to) {
     to = Work(name);
     if (::CopyFileW(from.c_str(), to.c_str(), FALSE)) return true;
     std::cerr << "tastwerk-bench: cannot copy " << Narrow(from) << "\n";
@@ -426,9 +538,20 @@ bool Bench::Prepare() {
   std::wstring refhost;
   if (!copy(options_.tastwerk, L"tastwerk.exe", tastwerk_) || !copy(options_.refhost, L"refhost.exe", refhost) ||
       !copy(options_.server, L"winlirc-server.exe", server_) ||
-      !copy(options_.bareLink, L"bench-bare-link.exe", bareLink_) ||
       !copy(options_.bareStart, L"bench-bare-start.exe", bareStart_) ||
       !copy(options_.bareStartDlls, L"bench-bare-start-dlls.exe", bareStartDlls_)) {
+    return false;
+  }
+  bareLinks_.resize(kLinkCount);
+  for (std::size_t l = 0; l < kLinkCount; ++l) {
+    if (kLinks[l].arguments && !copy(options_.bareLink, BareLinkName(kLinks[l]), bareLinks_[l])) return false;
+  }
+  // The bare programs' key map: each button's command, as Tastwerk has it.
+  std::string commands;
+  for (const auto& [button, command] : Buttons()) commands += button + "\t" + command + "\n";
+  commandsFile_ = Work(L"commands.txt");
+  if (!WriteFile(commandsFile_, commands)) {
+    std::cerr << "tastwerk-bench: cannot write the commands file\n";
     return false;
   }
   wineserverPid_ = FindWineserver();
@@ -460,7 +583,13 @@ bool Bench::Prepare() {
   report_.title = options_.smoke ? "Tastwerk benchmark (smoke run)" : "Tastwerk benchmark";
   report_.header = {
       std::string("run: ") + date + ", " + std::to_string(system.dwNumberOfProcessors) + " cores, Wine " + wine,
-      "baseline: a bare program built with the same flags, measured in the same run"};
+      "floor: a bare program that does the host's protocol and nothing else: reads the socket and, for each "
+      "line, asks whether the host's window is empty (WM_GETTEXT, again every 10 ms while it is not, 255 times "
+      "at most) and writes the frame Tastwerk writes (WM_SETTEXT)",
+      "bare relay: writes each line into the host's window as it comes, without asking",
+      "all built with the same flags and measured in the same run, taking turns; each figure is the median of " +
+          std::to_string(sizes_.runs) + (sizes_.runs == 1 ? " run" : " runs, with their spread (min–max)"),
+  };
   if (options_.smoke) report_.header.push_back("smoke run: what arrived is checked; times are too short to judge");
   return true;
 }
@@ -479,13 +608,16 @@ std::optional<ChildProcess> Bench::StartServer(const std::wstring& script, std::
 }
 
 std::optional<ChildProcess> Bench::StartLink(const Link& link) {
-  if (link.mode == nullptr) return ChildProcess::Start(Quoted(tastwerk_) + L" /Mod");
-  return ChildProcess::Start(Quoted(bareLink_) + L" --host " + std::to_wstring(host_.handle()) + L" --mode " +
-                             link.mode);
+  if (link.arguments == nullptr) return ChildProcess::Start(Quoted(tastwerk_) + L" /Mod");
+  const std::size_t index = static_cast<std::size_t>(&link - kLinks);
+  std::wstring commandLine =
+      Quoted(bareLinks_[index]) + L" --host " + std::to_wstring(host_.handle()) + L" " + link.arguments;
+  if (link.framed) commandLine += L" --commands " + Quoted(commandsFile_);
+  return ChildProcess::Start(commandLine);
 }
 
 void Bench::EndLink(const Link& link, ChildProcess& client) {
-  if (link.mode == nullptr) host_.Tell("say AppClose");
+  if (link.arguments == nullptr) host_.Tell("say AppClose");
   if (!client.WaitForExit(15s)) {
     Fail(std::string(link.name) + " did not end; ended by force");
     client.Terminate();
@@ -507,7 +639,7 @@ std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<P
     return std::nullopt;
   }
   std::string box;
-  if (link.mode == nullptr) {
+  if (link.arguments == nullptr) {
     // Tastwerk greets the host first; the number before "|" is its box.
     if (host_.WaitFor(base + 1, 60s, 60s) < base + 1) {
       Fail("Tastwerk did not register with the host");
@@ -518,8 +650,7 @@ std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<P
     box = greeting.substr(0, greeting.find('|'));
     ++base;
   }
-  const auto unixPid =
-      FindUnixProcess(workName_ + "\\" + (link.mode == nullptr ? "tastwerk.exe" : "bench-bare-link.exe"));
+  const auto unixPid = UnixPid(link);
   const auto handle = QueryHandle(*client);
   const CpuUse clientBefore = ReadCpuUse(handle.get(), unixPid), serverBefore = ReadCpuUse(nullptr, wineserverPid_);
   const bool beforeFirstPress = host_.Count() == base;
@@ -537,6 +668,8 @@ std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<P
     texts.push_back(record.text);
     round.overwritten += record.overwrote ? 1 : 0;
   }
+  // A bare program frames with its own box, which only its texts tell.
+  if (link.arguments != nullptr && link.framed && !texts.empty()) box = texts.front().substr(0, texts.front().find('|'));
   round.delivery = CompareDelivery(ExpectedTexts(presses, link, box), texts);
   const auto perText = [&](const CpuUse& before, const CpuUse& after) -> std::optional<double> {
     if (!beforeFirstPress || !before.linuxMs || !after.linuxMs || presses.empty()) return std::nullopt;
@@ -550,18 +683,18 @@ std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<P
 }
 
 void Bench::Latency() {
-  const std::size_t perRound = sizes_.latencyPresses / static_cast<std::size_t>(sizes_.latencyRounds);
-  const std::vector<Press> presses = MakePresses(perRound, 1);
+  const std::vector<Press> presses = MakePresses(sizes_.latencyPresses, 1);
   std::string commands;
   for (const Press& press : presses) {
     commands += "send " + outside::EscapeBytes(press.line) + "\nsleep " + std::to_string(sizes_.pressGapMs) + "\n";
   }
-  const auto deadline = std::chrono::milliseconds(60'000 + perRound * 50);
-  std::vector<std::vector<double>> samples(std::size(kLinks));
-  std::vector<CpuPerText> cpu(std::size(kLinks));
-  std::vector<bool> exact(std::size(kLinks), true);
-  for (int round = 0; round < sizes_.latencyRounds; ++round) {
-    for (std::size_t l = 0; l < std::size(kLinks); ++l) {
+  const auto deadline = std::chrono::milliseconds(60'000 + presses.size() * 50);
+  ByRun median(kLinkCount, sizes_.runs), p90(kLinkCount, sizes_.runs), p99(kLinkCount, sizes_.runs),
+      max(kLinkCount, sizes_.runs), cpu(kLinkCount, sizes_.runs), wineserver(kLinkCount, sizes_.runs);
+  bool exact[kLinkCount];
+  std::fill(std::begin(exact), std::end(exact), true);
+  for (int run = 0; run < sizes_.runs; ++run) {
+    for (std::size_t l = 0; l < kLinkCount; ++l) {
       const auto result = RunLink(kLinks[l], presses, commands, deadline);
       // One send per press, so the i-th send is the i-th press.
       if (!result || !result->delivery.Exact() || result->overwritten != 0 ||
@@ -574,129 +707,101 @@ void Bench::Latency() {
         }
         continue;
       }
+      std::vector<double> samples;
       for (std::size_t i = 0; i < presses.size(); ++i) {
-        samples[l].push_back(static_cast<double>(result->records[i].arrivedNs - result->sendStamps[i]) * kUs);
+        samples.push_back(static_cast<double>(result->records[i].arrivedNs - result->sendStamps[i]) * kUs);
       }
-      cpu[l].Add(*result);
+      latencies_[l].insert(latencies_[l].end(), samples.begin(), samples.end());
+      const Summary summary = Summarize(samples);
+      median.Set(l, run, summary.median);
+      p90.Set(l, run, summary.p90);
+      p99.Set(l, run, summary.p99);
+      max.Set(l, run, summary.max);
+      if (result->cpuPerTextUs) cpu.Set(l, run, *result->cpuPerTextUs);
+      if (result->wineserverPerTextUs) wineserver.Set(l, run, *result->wineserverPerTextUs);
     }
   }
-  for (std::size_t l = 0; l < std::size(kLinks); ++l) latencies_.emplace_back(kLinks[l].key, samples[l]);
 
-  const Summary tastwerk = Summarize(samples[3]), baseline = Summarize(samples[0]);
-  if (tastwerk.count == 0 || baseline.count == 0) {
-    Row failed{"latency of one press", "us"};
+  const std::string what = "one press, server write to host window (" + std::to_string(presses.size()) + " a run):";
+  if (median.Of(kTastwerk).empty() || median.Of(kFloor).empty()) {
+    Row failed{what + " latency", "us"};
     failed.verdict = Verdict::kFailed;
     report_.rows.push_back(failed);
     return;
   }
-  const std::string what = "latency of one press, " + std::to_string(sizes_.latencyPresses) + " presses,";
-  const auto row = [&](const char* name, double Summary::*field) {
-    Row r{what + " " + name, "us", tastwerk.*field, baseline.*field};
-    r.ratio = tastwerk.*field / baseline.*field;
-    r.added = tastwerk.*field - baseline.*field;
-    return r;
-  };
-  Row median = row("median", &Summary::median);
-  median.target = "ratio <= 1.1";
-  median.verdict = Target(*median.ratio <= 1.1);
-  Row p99 = row("p99", &Summary::p99);
-  p99.target = "added < 1000 us";
-  p99.verdict = Target(*p99.added < 1000);
-  if (!exact[0] || !exact[3]) median.verdict = p99.verdict = Verdict::kFailed;
-  report_.rows.push_back(median);
-  report_.rows.push_back(row("p90", &Summary::p90));
-  report_.rows.push_back(p99);
-  report_.rows.push_back(row("max", &Summary::max));
-  // The same comparison against a bare program that takes the same two
-  // steps Tastwerk must take (socket events as messages, and the check that
-  // the host has emptied its window): what is left is Tastwerk's own.
-  const Summary sameSteps = Summarize(samples[2]);
-  if (sameSteps.count > 0) {
-    Row own{"latency median against a bare program with the same steps", "us", tastwerk.median, sameSteps.median};
-    own.ratio = tastwerk.median / sameSteps.median;
-    own.added = tastwerk.median - sameSteps.median;
-    own.note = "the baseline column here is the bare program with a message loop and the empty check";
-    report_.rows.push_back(own);
-  }
+  Row medianRow = median.MakeRow(what + " median", "us");
+  medianRow.ratio = median.RatioFigure(kTastwerk, kFloor);
+  const std::vector<double> ratios = median.Ratios(kTastwerk, kFloor);
+  medianRow.target = "<= 1.05 × floor in every run";
+  medianRow.verdict = Target(ratios.size() == static_cast<std::size_t>(sizes_.runs) &&
+                             std::all_of(ratios.begin(), ratios.end(), [](double r) { return r <= 1.05; }));
+  Row p90Row = p90.MakeRow(what + " p90", "us");
+  p90Row.ratio = p90.RatioFigure(kTastwerk, kFloor);
+  Row p99Row = p99.MakeRow(what + " p99", "us");
+  p99Row.added = p99.DifferenceFigure(kTastwerk, kFloor);
+  p99Row.target = "<= floor + 150 us";
+  p99Row.verdict = Target(p99Row.added && p99Row.added->median <= 150);
+  Row maxRow = max.MakeRow(what + " max", "us");
+  maxRow.added = max.DifferenceFigure(kTastwerk, kFloor);
+  if (!exact[kTastwerk] || !exact[kFloor]) medianRow.verdict = p99Row.verdict = Verdict::kFailed;
+  for (Row* row : {&medianRow, &p90Row, &p99Row, &maxRow}) report_.rows.push_back(*row);
 
-  // The steps from the bare program to Tastwerk, each adding one part of
-  // Tastwerk's way of working: what each adds is where the time goes.
-  std::string steps = "median latency by step: bare program, blocking recv " + FormatNumber(baseline.median) + " us";
-  double previous = baseline.median;
-  for (std::size_t l = 1; l < std::size(kLinks); ++l) {
-    const double step = Summarize(samples[l]).median;
-    const char* part = l == 1   ? "socket events as window messages (WSAAsyncSelect), one thread"
-                       : l == 2 ? "one WM_GETTEXT per text to see the host's window empty (Tastwerk's calls)"
-                                : "Tastwerk's own handling (framing, parsing, key map, conversion)";
-    steps += "; + " + std::string(part) + ": " + FormatNumber(step) + " us (" + (step >= previous ? "+" : "") +
-             FormatNumber(step - previous) + ")";
-    previous = step;
+  report_.findings.push_back("median latency by step, from the floor to Tastwerk: " + median.Steps("us"));
+  report_.findings.push_back("p99 latency by step: " + p99.Steps("us"));
+  if (const auto check = median.DifferenceFigure(kFloor, kRelay)) {
+    report_.findings.push_back("the floor against the bare relay, median latency: " + FormatFigure(*check, true) +
+                               " us, what asking for the host's empty window (one WM_GETTEXT per text) and "
+                               "framing cost");
   }
-  report_.findings.push_back(steps);
-  std::string tails = "p99 latency by step:";
-  for (std::size_t l = 0; l < std::size(kLinks); ++l) {
-    tails += std::string(l == 0 ? " " : ", ") + kLinks[l].name + " " + FormatNumber(Summarize(samples[l]).p99) + " us";
-  }
-  report_.findings.push_back(tails);
-  report_.findings.push_back(CpuFinding("per press", cpu));
+  report_.findings.push_back(CpuFinding("per press", cpu, wineserver));
 }
 
 void Bench::Burst() {
   const std::vector<Press> presses = MakePresses(sizes_.burstLines, 2);
   const std::string commands = FloodCommands(presses, 4096);
-  std::vector<std::vector<double>> times(std::size(kLinks));
-  std::vector<CpuPerText> cpu(std::size(kLinks));
-  std::vector<Delivery> worst(std::size(kLinks));
-  std::vector<bool> exact(std::size(kLinks), true);
-  for (int round = 0; round < sizes_.burstRounds; ++round) {
-    for (std::size_t l = 0; l < std::size(kLinks); ++l) {
+  ByRun time(kLinkCount, sizes_.runs), share(kLinkCount, sizes_.runs), cpu(kLinkCount, sizes_.runs),
+      wineserver(kLinkCount, sizes_.runs);
+  bool exact[kLinkCount];
+  std::fill(std::begin(exact), std::end(exact), true);
+  for (int run = 0; run < sizes_.runs; ++run) {
+    for (std::size_t l = 0; l < kLinkCount; ++l) {
       const auto result = RunLink(kLinks[l], presses, commands, 120s);
       if (!result) {
         exact[l] = false;
         continue;
       }
-      if (!result->delivery.Exact() || result->overwritten != 0) {
-        if (exact[l]) worst[l] = result->delivery;
+      const Delivery& d = result->delivery;
+      share.Set(l, run,
+                d.sent == 0 ? 0.0
+                            : 100.0 * static_cast<double>(d.Exact() && result->overwritten == 0 ? d.sent : d.matchedInOrder) /
+                                  static_cast<double>(d.sent));
+      if (!d.Exact() || result->overwritten != 0) {
         exact[l] = false;
-        Fail(std::string("burst: ") + kLinks[l].name + " delivered " + std::to_string(result->delivery.matchedInOrder) +
-             " of " + std::to_string(presses.size()) + " in order (" + std::to_string(result->delivery.received) +
-             " texts, " + std::to_string(result->overwritten) + " overwritten)");
+        Fail(std::string("burst: ") + kLinks[l].name + " delivered " + std::to_string(d.matchedInOrder) + " of " +
+             std::to_string(presses.size()) + " in order (" + std::to_string(d.received) + " texts, " +
+             std::to_string(result->overwritten) + " overwritten)");
         continue;
       }
-      worst[l] = result->delivery;
-      cpu[l].Add(*result);
       if (!result->sendStamps.empty() && !result->records.empty()) {
-        times[l].push_back(static_cast<double>(result->records.back().arrivedNs - result->sendStamps.front()) * kMs);
+        time.Set(l, run, static_cast<double>(result->records.back().arrivedNs - result->sendStamps.front()) * kMs);
       }
+      if (result->cpuPerTextUs) cpu.Set(l, run, *result->cpuPerTextUs);
+      if (result->wineserverPerTextUs) wineserver.Set(l, run, *result->wineserverPerTextUs);
     }
   }
-  const std::string what = "burst of " + std::to_string(sizes_.burstLines) + " lines";
-  Row time{what + ": time for all, median of " + std::to_string(sizes_.burstRounds), "ms"};
-  if (!times[3].empty()) time.tastwerk = Median(times[3]);
-  if (!times[0].empty()) time.baseline = Median(times[0]);
-  if (time.tastwerk && time.baseline) time.ratio = *time.tastwerk / *time.baseline;
-  report_.rows.push_back(time);
-
-  Row order{what + ": delivered, in order, once each", "%"};
-  const auto share = [](const Delivery& d) {
-    return d.sent == 0
-               ? 0.0
-               : 100.0 * static_cast<double>(d.Exact() ? d.sent : d.matchedInOrder) / static_cast<double>(d.sent);
-  };
-  order.tastwerk = share(worst[3]);
-  order.baseline = share(worst[0]);
-  order.target = "100 %";
-  order.verdict = exact[3] ? Verdict::kMet : Verdict::kFailed;
+  const std::string what = "burst of " + std::to_string(sizes_.burstLines) + " lines:";
+  Row timeRow = time.MakeRow(what + " time for all", "ms");
+  timeRow.ratio = time.RatioFigure(kTastwerk, kFloor);
+  timeRow.target = "<= 1.1 × floor";
+  timeRow.verdict = exact[kTastwerk] ? Target(timeRow.ratio && timeRow.ratio->median <= 1.1) : Verdict::kFailed;
+  report_.rows.push_back(timeRow);
+  Row order = share.MakeRow(what + " delivered, in order, once each", "%");
+  order.target = "100 % in every run";
+  order.verdict = exact[kTastwerk] ? Verdict::kMet : Verdict::kFailed;
   report_.rows.push_back(order);
 
-  std::string steps =
-      "burst time by step: baseline " + (times[0].empty() ? "-" : FormatNumber(Median(times[0]))) + " ms";
-  for (std::size_t l = 1; l < std::size(kLinks); ++l) {
-    steps +=
-        ", " + std::string(kLinks[l].name) + " " + (times[l].empty() ? "-" : FormatNumber(Median(times[l]))) + " ms";
-  }
-  report_.findings.push_back(steps);
-  report_.findings.push_back(CpuFinding("per line of a burst", cpu));
+  report_.findings.push_back("burst time by step: " + time.Steps("ms"));
+  report_.findings.push_back(CpuFinding("per line of a burst", cpu, wineserver));
 }
 
 void Bench::IdleAndStall() {
@@ -704,60 +809,96 @@ void Bench::IdleAndStall() {
   auto server = StartServer(L"", stamps, log);
   if (!server) return;
   const std::size_t base = host_.Count();
-  auto tastwerk = StartLink(kTastwerk);
-  auto bare = StartLink(kBaseline);
-  if (!tastwerk || !bare || host_.WaitFor(base + 1, 60s, 60s) < base + 1) {
-    Fail("idle: Tastwerk or the bare program did not come up");
+  auto tastwerk = StartLink(kLinks[kTastwerk]);
+  auto floor = StartLink(kLinks[kFloor]);
+  auto relay = StartLink(kLinks[kRelay]);
+  if (!tastwerk || !floor || !relay || host_.WaitFor(base + 1, 60s, 60s) < base + 1) {
+    Fail("idle: Tastwerk or the bare programs did not come up");
     return;
   }
-  server->WriteLine("wait-clients 2 60000");
-  if (!tastwerk::testing::PollUntil([&] { return FileHas(log, "wait-clients 2: 2 connected"); }, 70s)) {
-    Fail("idle: Tastwerk and the bare program did not both connect");
+  server->WriteLine("wait-clients 3 60000");
+  if (!tastwerk::testing::PollUntil([&] { return FileHas(log, "wait-clients 3: 3 connected"); }, 70s)) {
+    Fail("idle: Tastwerk and the bare programs did not all connect");
     return;
   }
-  const auto tastwerkHandle = QueryHandle(*tastwerk), bareHandle = QueryHandle(*bare);
-  const auto tastwerkPid = FindUnixProcess(workName_ + "\\tastwerk.exe");
-  const auto barePid = FindUnixProcess(workName_ + "\\bench-bare-link.exe");
+  const ChildProcess* const children[] = {&*tastwerk, &*floor, &*relay};  // by link: kTastwerk, kFloor, kRelay
+  std::vector<tastwerk::UniqueHandle> handles;
+  std::vector<std::optional<int>> pids;
+  for (std::size_t l = 0; l < std::size(children); ++l) {
+    handles.push_back(QueryHandle(*children[l]));
+    pids.push_back(UnixPid(kLinks[l]));
+  }
 
-  // Idle: connected, nothing arrives.
+  // Idle: connected, nothing arrives; one window per run, back to back.
   ::Sleep(static_cast<DWORD>(sizes_.settleMs));
-  const CpuUse tastwerkBefore = ReadCpuUse(tastwerkHandle.get(), tastwerkPid);
-  const CpuUse bareBefore = ReadCpuUse(bareHandle.get(), barePid);
-  const CpuUse serverBefore = ReadCpuUse(nullptr, wineserverPid_);
-  ::Sleep(static_cast<DWORD>(sizes_.idleMs));
-  const CpuUse tastwerkAfter = ReadCpuUse(tastwerkHandle.get(), tastwerkPid);
-  const CpuUse bareAfter = ReadCpuUse(bareHandle.get(), barePid);
-  const CpuUse serverAfter = ReadCpuUse(nullptr, wineserverPid_);
-  const MemoryUse idleMemory = ReadMemoryUse(tastwerkHandle.get());
-  bare->Terminate();
+  ByRun wakeups(kLinkCount, sizes_.runs), switches(kLinkCount, sizes_.runs), cpuMs(kLinkCount, sizes_.runs);
+  struct ThreadFigures {
+    bool main = false;
+    ByRun wakeups{1, 0}, switches{1, 0};
+  };
+  std::vector<std::pair<int, ThreadFigures>> tastwerkThreads;
+  for (int run = 0; run < sizes_.runs; ++run) {
+    WakeupSampler sampler(pids);
+    std::vector<CpuUse> before;
+    for (std::size_t l = 0; l < pids.size(); ++l) before.push_back(ReadCpuUse(handles[l].get(), pids[l]));
+    sampler.Run(sizes_.idleMs, kWakeupSampleMs);
+    const auto results = sampler.Results();
+    for (std::size_t l = 0; l < pids.size(); ++l) {
+      const CpuUse after = ReadCpuUse(handles[l].get(), pids[l]);
+      if (before[l].linuxMs && after.linuxMs) cpuMs.Set(l, run, *after.linuxMs - *before[l].linuxMs);
+      if (!results[l]) continue;
+      wakeups.Set(l, run, static_cast<double>(results[l]->wakeups));
+      switches.Set(l, run, static_cast<double>(results[l]->switches));
+    }
+    if (!results[kTastwerk]) continue;
+    for (const WakeupSampler::Thread& thread : results[kTastwerk]->threads) {
+      auto known = std::find_if(tastwerkThreads.begin(), tastwerkThreads.end(),
+                                [&](const auto& t) { return t.first == thread.tid; });
+      if (known == tastwerkThreads.end()) {
+        tastwerkThreads.push_back({thread.tid, {thread.main, ByRun(1, sizes_.runs), ByRun(1, sizes_.runs)}});
+        known = tastwerkThreads.end() - 1;
+      }
+      known->second.wakeups.Set(0, run, static_cast<double>(thread.wakeups));
+      known->second.switches.Set(0, run, static_cast<double>(thread.switches));
+    }
+  }
+  const MemoryUse idleMemory = ReadMemoryUse(handles[kTastwerk].get());
+  floor->Terminate();
+  relay->Terminate();
 
-  const std::string idle = "idle " + std::to_string(sizes_.idleMs / 1000) + " s, connected:";
-  Row linuxCpu{idle + " CPU time (Linux, all threads)", "ms"};
-  if (tastwerkBefore.linuxMs && tastwerkAfter.linuxMs)
-    linuxCpu.tastwerk = *tastwerkAfter.linuxMs - *tastwerkBefore.linuxMs;
-  if (bareBefore.linuxMs && bareAfter.linuxMs) linuxCpu.baseline = *bareAfter.linuxMs - *bareBefore.linuxMs;
-  if (linuxCpu.tastwerk && linuxCpu.baseline) linuxCpu.added = *linuxCpu.tastwerk - *linuxCpu.baseline;
   const double perTenSeconds = 10'000.0 / sizes_.idleMs;
-  linuxCpu.target = "< 1 ms per 10 s";
-  if (linuxCpu.tastwerk) linuxCpu.verdict = Target(*linuxCpu.tastwerk * perTenSeconds < 1);
-  if (serverBefore.linuxMs && serverAfter.linuxMs) {
-    linuxCpu.note = "the wineserver, which serves both, used " +
-                    FormatNumber(*serverAfter.linuxMs - *serverBefore.linuxMs) + " ms meanwhile";
+  const std::string idle = "idle " + std::to_string(sizes_.idleMs / 1000) + " s, connected:";
+  Row wakeupRow = wakeups.MakeRow(idle + " wake-ups", "count");
+  wakeupRow.added = wakeups.DifferenceFigure(kTastwerk, kFloor);
+  wakeupRow.target = "<= 2 per 10 s (the 5-s host watch)";
+  wakeupRow.verdict = wakeupRow.tastwerk ? Target(wakeupRow.tastwerk->median * perTenSeconds <= 2) : Verdict::kNone;
+  wakeupRow.note = "a wake-up is a spell in which a thread of the program ran after it had slept through at least "
+                   "one sample; every thread's context switches are read every " +
+                   std::to_string(kWakeupSampleMs) + " ms through /proc";
+  report_.rows.push_back(wakeupRow);
+  Row switchRow = switches.MakeRow(idle + " context switches (Linux, all threads)", "count");
+  switchRow.added = switches.DifferenceFigure(kTastwerk, kFloor);
+  switchRow.note = "under Wine one wake-up takes several: every call into the wineserver waits for its reply";
+  report_.rows.push_back(switchRow);
+  Row cpuRow = cpuMs.MakeRow(idle + " CPU time (Linux, all threads)", "ms");
+  cpuRow.added = cpuMs.DifferenceFigure(kTastwerk, kFloor);
+  cpuRow.target = "< 1 ms per 10 s";
+  cpuRow.verdict = cpuRow.tastwerk ? Target(cpuRow.tastwerk->median * perTenSeconds < 1) : Verdict::kNone;
+  report_.rows.push_back(cpuRow);
+  if (!tastwerkThreads.empty()) {
+    std::stable_partition(tastwerkThreads.begin(), tastwerkThreads.end(), [](const auto& t) { return t.second.main; });
+    std::string threads = "idle, Tastwerk's threads (median of runs):";
+    int number = 0;
+    for (const auto& [tid, figures] : tastwerkThreads) {
+      const auto w = figures.wakeups.FigureOf(0), s = figures.switches.FigureOf(0);
+      threads += std::string(number == 0 ? " " : "; ") +
+                 (figures.main ? std::string("main thread") : "thread " + std::to_string(number + 1)) + " " +
+                 (w ? FormatFigure(*w) : std::string("-")) + " wake-ups, " + (s ? FormatFigure(*s) : std::string("-")) +
+                 " context switches";
+      ++number;
+    }
+    report_.findings.push_back(threads);
   }
-  report_.rows.push_back(linuxCpu);
-  Row windowsCpu{idle + " CPU time (GetProcessTimes)", "ms", tastwerkAfter.windowsMs - tastwerkBefore.windowsMs,
-                 bareAfter.windowsMs - bareBefore.windowsMs};
-  windowsCpu.added = *windowsCpu.tastwerk - *windowsCpu.baseline;
-  windowsCpu.note = "Wine counts these in 10 ms clock ticks";
-  report_.rows.push_back(windowsCpu);
-  Row wakeups{idle + " wake-ups (Linux context switches)", "count"};
-  if (tastwerkBefore.wakeups && tastwerkAfter.wakeups) {
-    wakeups.tastwerk = static_cast<double>(*tastwerkAfter.wakeups - *tastwerkBefore.wakeups);
-  }
-  if (bareBefore.wakeups && bareAfter.wakeups)
-    wakeups.baseline = static_cast<double>(*bareAfter.wakeups - *bareBefore.wakeups);
-  if (wakeups.tastwerk && wakeups.baseline) wakeups.added = *wakeups.tastwerk - *wakeups.baseline;
-  report_.rows.push_back(wakeups);
 
   // Stall: the host stops emptying its window while a flood arrives, then
   // resumes. Twice, the second flood three times the first: memory that
@@ -785,14 +926,14 @@ void Bench::IdleAndStall() {
     std::size_t peak = idleMemory.workingSet;
     const double stallEnd = tastwerk::testing::NowMs() + sizes_.stallMs;
     while (tastwerk::testing::NowMs() < stallEnd) {
-      peak = std::max(peak, ReadMemoryUse(tastwerkHandle.get()).workingSet);
+      peak = std::max(peak, ReadMemoryUse(handles[kTastwerk].get()).workingSet);
       ::Sleep(20);
     }
     const std::int64_t resumed = outside::ClockNanoseconds();
     host_.Tell("clear-after 0");
     const std::size_t arrived = host_.WaitFor(stallBase + presses.size(), kQuietAfterStall, 180s);
     feeder.join();
-    peak = std::max(peak, ReadMemoryUse(tastwerkHandle.get()).workingSet);
+    peak = std::max(peak, ReadMemoryUse(handles[kTastwerk].get()).workingSet);
 
     std::vector<std::string> texts;
     std::size_t overwritten = 0;
@@ -800,7 +941,7 @@ void Bench::IdleAndStall() {
       texts.push_back(record.text);
       overwritten += record.overwrote ? 1 : 0;
     }
-    const Delivery delivery = CompareDelivery(ExpectedTexts(presses, kTastwerk, box), texts);
+    const Delivery delivery = CompareDelivery(ExpectedTexts(presses, kLinks[kTastwerk], box), texts);
     std::size_t floodBytes = 0;
     for (const Press& press : presses) floodBytes += press.line.size();
     // How far the server had got when the host resumed: the rest was still
@@ -810,13 +951,15 @@ void Bench::IdleAndStall() {
       if (at >= stallStart && at < resumed) sentBeforeResume += bytes;
     }
 
-    const std::string stall = "host stall, " + std::to_string(lines) + " lines:";
-    Row memory{stall + " working set, peak", "KiB", static_cast<double>(peak / 1024),
-               static_cast<double>(idleMemory.workingSet / 1024)};
-    memory.added = *memory.tastwerk - *memory.baseline;
+    const std::string stall = "host stall, " + std::to_string(lines) + " lines (one run):";
+    Row memory{stall + " working set, peak", "KiB"};
+    memory.tastwerk = One(static_cast<double>(peak / 1024));
+    const std::string growth = "Tastwerk's idle working set was " + Kib(idleMemory.workingSet) +
+                               " (GetProcessMemoryInfo), so the peak is " +
+                               (peak >= idleMemory.workingSet ? "+" + Kib(peak - idleMemory.workingSet)
+                                                              : "-" + Kib(idleMemory.workingSet - peak));
     if (previousFlood == 0) {
-      memory.note = "the baseline column is Tastwerk's own idle working set (GetProcessMemoryInfo); the flood is " +
-                    Kib(floodBytes) + ", of which " + Kib(sentBeforeResume) +
+      memory.note = growth + "; the flood is " + Kib(floodBytes) + ", of which " + Kib(sentBeforeResume) +
                     " had left the server when the host resumed";
     } else {
       // Holding on to the flood would add at least the bytes of the larger
@@ -824,7 +967,7 @@ void Bench::IdleAndStall() {
       const std::size_t allowance = (floodBytes - previousFlood) / 2;
       memory.target = "peak not above the smaller flood's + " + Kib(allowance);
       memory.verdict = Target(peak <= previousPeak + allowance);
-      memory.note = "a flood of " + Kib(floodBytes) + " (" + Kib(sentBeforeResume) +
+      memory.note = growth + "; a flood of " + Kib(floodBytes) + " (" + Kib(sentBeforeResume) +
                     " had left the server when the host resumed), " + Kib(floodBytes - previousFlood) +
                     " more than the first; the peak rose by " +
                     (peak > previousPeak ? Kib(peak - previousPeak) : std::string("0 KiB"));
@@ -833,7 +976,8 @@ void Bench::IdleAndStall() {
     previousPeak = std::max(previousPeak, peak);
     previousFlood = floodBytes;
 
-    Row order{stall + " texts that reached the host, in order", "count", static_cast<double>(delivery.received)};
+    Row order{stall + " texts that reached the host, in order", "count"};
+    order.tastwerk = One(static_cast<double>(delivery.received));
     order.target = "in order, none twice";
     order.verdict = delivery.InOrderSubset() ? Verdict::kMet : Verdict::kFailed;
     order.note = std::to_string(delivery.matchedInOrder) + " of " + std::to_string(presses.size()) + " in order; " +
@@ -853,10 +997,11 @@ void Bench::IdleAndStall() {
   host_.Tell("say AppClose");
   const bool ended = tastwerk->WaitForExit(30s).has_value();
   const std::int64_t gone = outside::ClockNanoseconds();
-  Row close{"host stall, " + std::to_string(sizes_.stallLines) + " lines: \"AppClose\" acted on (process ended)", "ms"};
-  if (ended) close.tastwerk = static_cast<double>(gone - asked) * kMs;
+  Row close{"host stall, " + std::to_string(sizes_.stallLines) + " lines (one run): \"AppClose\" acted on (process ended)",
+            "ms"};
+  if (ended) close.tastwerk = One(static_cast<double>(gone - asked) * kMs);
   close.target = "<= 1000 ms";
-  close.verdict = Target(ended && *close.tastwerk <= 1000);
+  close.verdict = Target(ended && close.tastwerk->median <= 1000);
   if (!ended) Fail("stall: Tastwerk did not end on \"AppClose\"");
   report_.rows.push_back(close);
   if (!ended) tastwerk->Terminate();
@@ -871,53 +1016,66 @@ void Bench::StartUp() {
   std::wstring stamps, log;
   auto server = StartServer(L"", stamps, log);
   if (!server) return;
-  // The bare program, the bare program started like Tastwerk, and Tastwerk.
+  // Tastwerk, the bare program started like Tastwerk (the floor here), and
+  // the bare program alone.
   const std::wstring greeting = L" --host " + std::to_wstring(host_.handle());
   const struct {
     std::wstring command;
     bool isTastwerk;
   } programs[] = {
-      {Quoted(bareStart_) + greeting, false},
-      {Quoted(bareStartDlls_) + greeting, false},
       {Quoted(tastwerk_) + L" /Mod", true},
+      {Quoted(bareStartDlls_) + greeting, false},
+      {Quoted(bareStart_) + greeting, false},
   };
-  std::vector<double> times[std::size(programs)];
+  ByRun medians(std::size(programs), sizes_.runs);
   // The first round warms the file cache and Wine's loader and is not counted.
-  for (int round = 0; round <= sizes_.startRounds; ++round) {
-    for (std::size_t program = 0; program < std::size(programs); ++program) {
-      const std::size_t base = host_.Count();
-      const std::int64_t started = outside::ClockNanoseconds();
-      auto child = ChildProcess::Start(programs[program].command);
-      if (!child || host_.WaitFor(base + 1, 60s, 60s) < base + 1) {
-        Fail("start-up: no greeting reached the host");
-        return;
-      }
-      const double ms = static_cast<double>(host_.Read(base, base + 1).front().arrivedNs - started) * kMs;
-      if (round > 0) times[program].push_back(ms);
-      if (programs[program].isTastwerk) host_.Tell("say AppClose");
-      if (!child->WaitForExit(15s)) {
-        Fail("start-up: a program did not end");
-        child->Terminate();
+  for (int run = -1; run < sizes_.runs; ++run) {
+    std::vector<double> times[std::size(programs)];
+    for (int start = 0; start < (run < 0 ? 1 : sizes_.startsPerRun); ++start) {
+      // The bare program first, as it always went; each takes its turn.
+      for (std::size_t p = std::size(programs); p-- > 0;) {
+        const std::size_t base = host_.Count();
+        const std::int64_t started = outside::ClockNanoseconds();
+        auto child = ChildProcess::Start(programs[p].command);
+        if (!child || host_.WaitFor(base + 1, 60s, 60s) < base + 1) {
+          Fail("start-up: no greeting reached the host");
+          return;
+        }
+        times[p].push_back(static_cast<double>(host_.Read(base, base + 1).front().arrivedNs - started) * kMs);
+        if (programs[p].isTastwerk) host_.Tell("say AppClose");
+        if (!child->WaitForExit(15s)) {
+          Fail("start-up: a program did not end");
+          child->Terminate();
+        }
       }
     }
+    if (run < 0) continue;
+    for (std::size_t p = 0; p < std::size(programs); ++p) medians.Set(p, run, Median(times[p]));
   }
   server->WriteLine("exit");
   server->WaitForExit(15s);
-  const auto& [bare, bareWithDlls, tastwerk] = times;
-  if (tastwerk.empty() || bare.empty() || bareWithDlls.empty()) return;
-  Row row{"start-up to \"Register\" at the host, median of " + std::to_string(sizes_.startRounds), "ms",
-          Median(tastwerk), Median(bare)};
-  row.ratio = *row.tastwerk / *row.baseline;
-  row.added = *row.tastwerk - *row.baseline;
-  row.target = "ratio <= 1.5";
-  row.verdict = Target(*row.ratio <= 1.5);
+  constexpr std::size_t kStartedLikeTastwerk = 1, kBare = 2;
+  const auto tastwerk = medians.FigureOf(0), floor = medians.FigureOf(kStartedLikeTastwerk),
+             bare = medians.FigureOf(kBare);
+  if (!tastwerk || !floor || !bare) return;
+  Row row{"start to \"Register\" at the host (median of " + std::to_string(sizes_.startsPerRun) + " starts a run)",
+          "ms"};
+  row.tastwerk = tastwerk;
+  row.floor = floor;
+  row.ratio = medians.RatioFigure(0, kStartedLikeTastwerk);
+  row.target = "<= 1.25 × floor";
+  row.verdict = Target(row.ratio && row.ratio->median <= 1.25);
+  row.note = "the floor here is the bare start-up program started like Tastwerk: Tastwerk's manifest (common "
+             "controls 6), the system DLLs it imports, the common controls and Winsock set-up; it makes one window "
+             "and writes \"Register\". The same program without those took " +
+             FormatFigure(*bare) + " ms";
   report_.rows.push_back(row);
-  report_.findings.push_back("start-up by step (medians): bare program " + FormatNumber(Median(bare)) +
+  const auto dlls = medians.DifferenceFigure(kStartedLikeTastwerk, kBare), own = medians.DifferenceFigure(0, kStartedLikeTastwerk);
+  report_.findings.push_back("start-up by step: bare program " + FormatFigure(*bare) +
                              " ms; + Tastwerk's manifest, system DLLs, common controls and Winsock set-up: " +
-                             FormatNumber(Median(bareWithDlls)) + " ms (" +
-                             FormatSigned(Median(bareWithDlls) - Median(bare)) + "); + Tastwerk's own start-up: " +
-                             FormatNumber(Median(tastwerk)) + " ms (" +
-                             FormatSigned(Median(tastwerk) - Median(bareWithDlls)) + ")");
+                             FormatFigure(*floor) + " ms (" + FormatFigure(*dlls, true) +
+                             "); + Tastwerk's own start-up: " + FormatFigure(*tastwerk) + " ms (" +
+                             FormatFigure(*own, true) + ")");
 }
 
 int Bench::Finish() {
@@ -930,9 +1088,27 @@ int Bench::Finish() {
   WriteMarkdown(markdown, report_);
   std::ofstream csv(std::filesystem::path(options_.out + L"\\results.csv"), std::ios::binary);
   WriteCsv(csv, report_);
-  for (const auto& [key, samples] : latencies_) {
-    std::ofstream data(std::filesystem::path(options_.out + L"\\latency-" + Widen(key) + L".dat"), std::ios::binary);
-    for (const double sample : samples) data << sample << "\n";
+  for (std::size_t l = 0; l < kLinkCount; ++l) {
+    std::ofstream data(std::filesystem::path(options_.out + L"\\latency-" + Widen(kLinks[l].key) + L".dat"),
+                       std::ios::binary);
+    for (const double sample : latencies_[l]) data << sample << "\n";
+  }
+  // The histogram's bins, empty ones too, so the picture can draw them as
+  // empty. It ends a little past Tastwerk's 99th percentile; the few slower
+  // presses are in the table's max.
+  if (!latencies_[kTastwerk].empty()) {
+    constexpr std::size_t kBins = 80;
+    const double width = std::ceil(std::max(Summarize(latencies_[kTastwerk]).p99 * 1.3, 1.0) / kBins);
+    std::ofstream data(std::filesystem::path(options_.out + L"\\latency-histogram.dat"), std::ios::binary);
+    data << "# latency from, to (us); presses per bin, all runs: Tastwerk, floor, bare relay\n";
+    const std::vector<std::size_t> counts[] = {Histogram(latencies_[kTastwerk], width, kBins),
+                                               Histogram(latencies_[kFloor], width, kBins),
+                                               Histogram(latencies_[kRelay], width, kBins)};
+    for (std::size_t bin = 0; bin < kBins; ++bin) {
+      data << width * static_cast<double>(bin) << " " << width * static_cast<double>(bin + 1);
+      for (const auto& count : counts) data << " " << count[bin];
+      data << "\n";
+    }
   }
   std::cout << "\n"
             << (delivered_ ? "every text arrived as it should" : "SOME TEXTS DID NOT ARRIVE AS THEY SHOULD") << "\n";

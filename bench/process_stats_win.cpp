@@ -1,6 +1,6 @@
 #include "process_stats_win.h"
 
-#include "util/unique_handle_win.h"
+#include "stats.h"
 
 #include <psapi.h>
 
@@ -64,6 +64,19 @@ std::optional<std::uint64_t> StatusField(const std::string& status, const std::s
   return std::stoull(status.substr(at + key.size() + 1));
 }
 
+// A thread's context switches, from its status file read from the start.
+std::optional<std::uint64_t> ReadSwitches(HANDLE status) {
+  char text[4096];
+  DWORD got = 0;
+  OVERLAPPED fromStart{};
+  if (!::ReadFile(status, text, sizeof text, &got, &fromStart) || got == 0) return std::nullopt;
+  const std::string fields(text, got);
+  const auto voluntary = StatusField(fields, "voluntary_ctxt_switches");
+  const auto nonvoluntary = StatusField(fields, "nonvoluntary_ctxt_switches");
+  if (!voluntary || !nonvoluntary) return std::nullopt;
+  return *voluntary + *nonvoluntary;
+}
+
 bool RunningUnderWine() {
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -92,7 +105,7 @@ CpuUse ReadCpuUse(HANDLE process, std::optional<int> unixPid) {
   }
   if (any) {
     use.linuxMs = runNs / 1e6;
-    use.wakeups = switches;
+    use.switches = switches;
   }
   return use;
 }
@@ -106,6 +119,64 @@ MemoryUse ReadMemoryUse(HANDLE process) {
     use.peakWorkingSet = counters.PeakWorkingSetSize;
   }
   return use;
+}
+
+WakeupSampler::WakeupSampler(const std::vector<std::optional<int>>& pids) : processes_(pids.size()) {
+  for (std::size_t p = 0; p < pids.size(); ++p) {
+    if (!pids[p]) continue;
+    const std::string tasks = "/proc/" + std::to_string(*pids[p]) + "/task";
+    std::vector<int> tids;
+    for (const std::string& task : ListProc(tasks)) tids.push_back(std::stoi(task));
+    std::sort(tids.begin(), tids.end());
+    for (const int tid : tids) {
+      std::string path = "Z:" + tasks + "/" + std::to_string(tid) + "/status";
+      std::replace(path.begin(), path.end(), '/', '\\');
+      tastwerk::UniqueFileHandle status(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      const std::optional<std::uint64_t> first = status ? ReadSwitches(status.get()) : std::nullopt;
+      if (first) threads_.push_back({p, tid, tid == *pids[p], std::move(status), {*first}});
+    }
+  }
+  std::stable_partition(threads_.begin(), threads_.end(), [](const Watched& t) { return t.main; });
+}
+
+void WakeupSampler::Run(int durationMs, int intervalMs) {
+  LARGE_INTEGER frequency, start, now;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&start);
+  const auto elapsedMs = [&] {
+    ::QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+  };
+  // A thread that has ended meanwhile keeps its last count.
+  const auto sample = [](Watched& thread) {
+    thread.counts.push_back(ReadSwitches(thread.status.get()).value_or(thread.counts.back()));
+  };
+  for (Watched& thread : threads_) thread.counts = {ReadSwitches(thread.status.get()).value_or(thread.counts.back())};
+  for (int taken = 1; taken * intervalMs <= durationMs; ++taken) {
+    for (double left; (left = taken * intervalMs - elapsedMs()) > 0;) ::Sleep(static_cast<DWORD>(std::max(left, 1.0)));
+    for (Watched& thread : threads_) sample(thread);
+  }
+}
+
+std::vector<std::optional<WakeupSampler::Process>> WakeupSampler::Results() const {
+  std::vector<std::optional<Process>> results(processes_);
+  std::vector<std::vector<std::uint64_t>> sums(processes_);
+  for (const Watched& thread : threads_) {
+    if (thread.counts.size() < 2) continue;
+    std::optional<Process>& process = results[thread.process];
+    if (!process) process.emplace();
+    const std::uint64_t switches = thread.counts.back() - thread.counts.front();
+    process->threads.push_back({thread.tid, thread.main, CountWakeups(thread.counts), switches});
+    process->switches += switches;
+    std::vector<std::uint64_t>& sum = sums[thread.process];
+    sum.resize(std::max(sum.size(), thread.counts.size()), 0);
+    for (std::size_t i = 0; i < thread.counts.size(); ++i) sum[i] += thread.counts[i];
+  }
+  for (std::size_t p = 0; p < processes_; ++p) {
+    if (results[p]) results[p]->wakeups = CountWakeups(sums[p]);
+  }
+  return results;
 }
 
 std::optional<int> FindUnixProcess(const std::string& fragment) {

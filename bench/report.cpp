@@ -11,11 +11,15 @@ namespace {
 constexpr std::size_t kColumns = 7;
 using Cells = std::array<std::string, kColumns>;
 
-const Cells kHeadings = {"measure", "Tastwerk", "baseline", "ratio", "added", "target", "result"};
+const Cells kHeadings = {"measure", "Tastwerk", "floor", "bare relay", "Tastwerk vs floor", "target", "result"};
 
-std::string Cell(const std::optional<double>& value) { return value ? FormatNumber(*value) : "-"; }
+std::string Cell(const std::optional<Figure>& figure) { return figure ? FormatFigure(*figure) : "-"; }
 
-std::string Signed(const std::optional<double>& value) { return value ? FormatSigned(*value) : "-"; }
+std::string Comparison(const Row& row) {
+  if (row.ratio) return "×" + FormatFigure(*row.ratio);
+  if (row.added) return FormatFigure(*row.added, true);
+  return "-";
+}
 
 // The rows' notes and then what was found, as lists under the table;
 // Markdown wants a blank line between a heading and its list.
@@ -33,9 +37,9 @@ void WriteNotes(std::ostream& out, const Report& report, const char* bullet, con
 
 Cells RowCells(const Row& row) {
   const std::string unit = row.unit.empty() ? "" : " (" + row.unit + ")";
-  return {row.measure + unit,      Cell(row.tastwerk),
-          Cell(row.baseline),      row.ratio ? FormatNumber(*row.ratio) : "-",
-          Signed(row.added),       row.target.empty() ? "-" : row.target,
+  return {row.measure + unit, Cell(row.tastwerk),
+          Cell(row.floor),    Cell(row.relay),
+          Comparison(row),    row.target.empty() ? "-" : row.target,
           VerdictText(row.verdict)};
 }
 
@@ -46,11 +50,23 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string CsvNumber(const std::optional<double>& value) {
-  if (!value) return "";
+std::string CsvNumber(double value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.6g", *value);
+  std::snprintf(text, sizeof text, "%.6g", value);
   return text;
+}
+
+// Median, min and max: three fields, empty when there is no figure.
+std::string CsvFigure(const std::optional<Figure>& figure) {
+  if (!figure) return ",,";
+  return CsvNumber(figure->median) + "," + CsvNumber(figure->min) + "," + CsvNumber(figure->max);
+}
+
+// Columns are counted in characters as they show, not in bytes: "×" and
+// "–" are two and three bytes of UTF-8.
+std::size_t Shown(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -70,6 +86,12 @@ std::string FormatNumber(double value) {
   return text;
 }
 
+std::string FormatFigure(const Figure& figure, bool withSign) {
+  const auto format = [&](double value) { return withSign ? FormatSigned(value) : FormatNumber(value); };
+  if (figure.runs <= 1) return format(figure.median);
+  return format(figure.median) + " (" + format(figure.min) + "–" + format(figure.max) + ")";
+}
+
 const char* VerdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::kMet: return "met";
@@ -85,23 +107,24 @@ void PrintTable(std::ostream& out, const Report& report) {
   for (const Row& row : report.rows) lines.push_back(RowCells(row));
   std::array<std::size_t, kColumns> width{};
   for (const Cells& cells : lines) {
-    for (std::size_t i = 0; i < kColumns; ++i) width[i] = std::max(width[i], cells[i].size());
+    for (std::size_t i = 0; i < kColumns; ++i) width[i] = std::max(width[i], Shown(cells[i]));
   }
   out << report.title << "\n";
   for (const std::string& line : report.header) out << "  " << line << "\n";
   out << "\n";
+  std::size_t total = 2 * (kColumns - 1);
+  for (const std::size_t w : width) total += w;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     for (std::size_t i = 0; i < kColumns; ++i) {
       const std::string& text = lines[n][i];
-      const std::string pad(width[i] - text.size(), ' ');
+      const std::string pad(width[i] - Shown(text), ' ');
       // Names to the left, figures to the right, as a reader compares them.
       out << (i == 0 || i >= 5 ? text + pad : pad + text) << (i + 1 < kColumns ? "  " : "");
     }
     out << "\n";
-    if (n == 0)
-      out << std::string(width[0] + width[1] + width[2] + width[3] + width[4] + width[5] + width[6] + 12, '-') << "\n";
+    if (n == 0) out << std::string(total, '-') << "\n";
   }
-  WriteNotes(out, report, "* ", "\nWhere the time goes:\n");
+  WriteNotes(out, report, "* ", "\nWhere the time goes, and what was found:\n");
 }
 
 void WriteMarkdown(std::ostream& out, const Report& report) {
@@ -115,15 +138,21 @@ void WriteMarkdown(std::ostream& out, const Report& report) {
     for (const std::string& cell : RowCells(row)) out << " " << cell << " |";
     out << "\n";
   }
-  WriteNotes(out, report, "- ", "\nWhere the time goes:\n\n");
+  WriteNotes(out, report, "- ", "\nWhere the time goes, and what was found:\n\n");
 }
 
 void WriteCsv(std::ostream& out, const Report& report) {
-  out << "measure,unit,tastwerk,baseline,ratio,added,target,result,note\n";
+  out << "measure,unit,tastwerk,tastwerk_min,tastwerk_max,floor,floor_min,floor_max,relay,relay_min,relay_max,"
+         "ratio,ratio_min,ratio_max,added,added_min,added_max,runs,target,result,note\n";
   for (const Row& row : report.rows) {
-    out << CsvField(row.measure) << "," << CsvField(row.unit) << "," << CsvNumber(row.tastwerk) << ","
-        << CsvNumber(row.baseline) << "," << CsvNumber(row.ratio) << "," << CsvNumber(row.added) << ","
-        << CsvField(row.target) << "," << VerdictText(row.verdict) << "," << CsvField(row.note) << "\n";
+    std::size_t runs = 0;
+    for (const auto* figure : {&row.tastwerk, &row.floor, &row.relay}) {
+      if (*figure) runs = std::max(runs, (*figure)->runs);
+    }
+    out << CsvField(row.measure) << "," << CsvField(row.unit) << "," << CsvFigure(row.tastwerk) << ","
+        << CsvFigure(row.floor) << "," << CsvFigure(row.relay) << "," << CsvFigure(row.ratio) << ","
+        << CsvFigure(row.added) << "," << runs << "," << CsvField(row.target) << "," << VerdictText(row.verdict) << ","
+        << CsvField(row.note) << "\n";
   }
 }
 

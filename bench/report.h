@@ -1,6 +1,9 @@
 // The one table every run prints, and the same rows as Markdown and CSV.
-// Portable, no Windows header.
+// Tastwerk comes first, then the floor (the least program that keeps the
+// host's protocol), then the bare relay. Portable, no Windows header.
 #pragma once
+
+#include "stats.h"
 
 #include <optional>
 #include <ostream>
@@ -13,18 +16,18 @@ namespace bench {
 enum class Verdict { kNone, kMet, kMissed, kFailed };
 
 struct Row {
-  Row(std::string measure_, std::string unit_, std::optional<double> tastwerk_ = {},
-      std::optional<double> baseline_ = {})
-      : measure(std::move(measure_)), unit(std::move(unit_)), tastwerk(tastwerk_), baseline(baseline_) {}
+  Row(std::string measure_, std::string unit_) : measure(std::move(measure_)), unit(std::move(unit_)) {}
 
   std::string measure;
   std::string unit;
-  std::optional<double> tastwerk;
-  std::optional<double> baseline;
-  // tastwerk / baseline, or tastwerk - baseline where a ratio says nothing
-  // (the baseline is near zero, or the target is about what is added).
-  std::optional<double> ratio;
-  std::optional<double> added;
+  std::optional<Figure> tastwerk;
+  std::optional<Figure> floor;
+  std::optional<Figure> relay;
+  // Tastwerk against the floor, run by run: a ratio, or what Tastwerk adds
+  // where a ratio says nothing (the floor is near zero, or the target is
+  // about what is added). The table shows the ratio when there is one.
+  std::optional<Figure> ratio;
+  std::optional<Figure> added;
   std::string target;
   Verdict verdict = Verdict::kNone;
   std::string note;
@@ -34,11 +37,14 @@ struct Report {
   std::string title;
   std::vector<std::string> header;  // lines about the run: date, machine
   std::vector<Row> rows;
-  std::vector<std::string> findings;  // where a target was missed, what was found
+  std::vector<std::string> findings;  // where the time goes, what was found
 };
 
 std::string FormatNumber(double value);
 std::string FormatSigned(double value);  // "+3.5", "-2"
+// "735 (712–761)": the median of the runs and their spread; one run alone
+// is just its figure.
+std::string FormatFigure(const Figure& figure, bool withSign = false);
 const char* VerdictText(Verdict verdict);
 
 void PrintTable(std::ostream& out, const Report& report);

@@ -27,6 +27,51 @@ Summary Summarize(std::vector<double> samples) {
 
 double Median(std::vector<double> samples) { return Summarize(std::move(samples)).median; }
 
+Figure OverRuns(const std::vector<double>& perRun) {
+  Figure figure;
+  if (perRun.empty()) return figure;
+  figure.runs = perRun.size();
+  figure.median = Median(perRun);
+  const auto [min, max] = std::minmax_element(perRun.begin(), perRun.end());
+  figure.min = *min;
+  figure.max = *max;
+  return figure;
+}
+
+std::vector<double> RatiosByRun(const std::vector<double>& first, const std::vector<double>& second) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(first.size(), second.size()); ++i) ratios.push_back(first[i] / second[i]);
+  return ratios;
+}
+
+std::vector<double> DifferencesByRun(const std::vector<double>& first, const std::vector<double>& second) {
+  std::vector<double> differences;
+  for (std::size_t i = 0; i < std::min(first.size(), second.size()); ++i) differences.push_back(first[i] - second[i]);
+  return differences;
+}
+
+std::size_t CountWakeups(const std::vector<std::uint64_t>& switchCounts) {
+  std::size_t wakeups = 0;
+  bool running = false;
+  for (std::size_t i = 1; i < switchCounts.size(); ++i) {
+    const bool rose = switchCounts[i] > switchCounts[i - 1];
+    if (rose && !running) ++wakeups;
+    running = rose;
+  }
+  return wakeups;
+}
+
+std::vector<std::size_t> Histogram(const std::vector<double>& samples, double width, std::size_t bins) {
+  std::vector<std::size_t> counts(bins, 0);
+  if (!(width > 0)) return counts;
+  for (const double sample : samples) {
+    if (sample < 0) continue;
+    const double bin = std::floor(sample / width);
+    if (bin < static_cast<double>(bins)) ++counts[static_cast<std::size_t>(bin)];
+  }
+  return counts;
+}
+
 Delivery CompareDelivery(const std::vector<std::string>& sent, const std::vector<std::string>& received) {
   Delivery delivery;
   delivery.sent = sent.size();

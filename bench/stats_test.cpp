@@ -49,5 +49,49 @@ TEST(SummarizeTest, PercentilesAreNearestRankWhateverTheOrder) {
   EXPECT_EQ(Summarize({}).count, 0u);
 }
 
+// The idle target counts wake-ups, not context switches: one wake-up of a
+// Wine thread is several switches, and may fall across two samples.
+TEST(CountWakeupsTest, CountsSpellsOfRunningNotSwitches) {
+  struct Case {
+    const char* behaviour;
+    std::vector<std::uint64_t> counts;
+    std::size_t wakeups;
+  };
+  const Case cases[] = {
+      {"asleep throughout", {7, 7, 7, 7}, 0},
+      {"no samples", {}, 0},
+      {"one wake-up of five switches", {7, 7, 12, 12, 12}, 1},
+      {"one wake-up across two samples", {7, 9, 12, 12}, 1},
+      {"two wake-ups a sample apart", {7, 12, 12, 17, 17}, 2},
+      {"awake in the first interval", {0, 3, 3}, 1},
+      {"awake in the last interval", {3, 3, 3, 4}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountWakeups(c.counts), c.wakeups) << c.behaviour;
+}
+
+// A ratio is taken run by run, between programs that ran side by side: the
+// ratio of the medians would compare a quiet run of one with a noisy run of
+// the other.
+TEST(OverRunsTest, RatiosPairRunsAndTheFigureShowsTheirSpread) {
+  const std::vector<double> tastwerk = {10, 30, 20}, floor = {10, 10, 40};
+  const Figure ratio = OverRuns(RatiosByRun(tastwerk, floor));
+  EXPECT_EQ(ratio.runs, 3u);
+  EXPECT_DOUBLE_EQ(ratio.median, 1.0);
+  EXPECT_DOUBLE_EQ(ratio.min, 0.5);
+  EXPECT_DOUBLE_EQ(ratio.max, 3.0);
+  const Figure added = OverRuns(DifferencesByRun(tastwerk, floor));
+  EXPECT_DOUBLE_EQ(added.median, 0.0);
+  EXPECT_DOUBLE_EQ(added.min, -20.0);
+  EXPECT_DOUBLE_EQ(added.max, 20.0);
+
+  EXPECT_EQ(OverRuns({}).runs, 0u);
+  EXPECT_EQ(RatiosByRun({1, 2}, {1}).size(), 1u);
+}
+
+TEST(HistogramTest, EdgesGoUpAndSamplesPastTheLastBinAreLeftOut) {
+  const std::vector<std::size_t> counts = Histogram({0, 9.9, 10, 25, 29.99, 30, 1000}, 10, 3);
+  EXPECT_EQ(counts, (std::vector<std::size_t>{2, 1, 2}));
+}
+
 }  // namespace
 }  // namespace bench
