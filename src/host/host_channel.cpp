@@ -8,7 +8,7 @@
 namespace tastwerk {
 namespace {
 
-bool IsClosed(std::mutex& mutex, const bool& closed) {
+bool IsClosed(WaitLock& mutex, const bool& closed) {
   std::lock_guard lock(mutex);
   return closed;
 }
@@ -29,7 +29,7 @@ void HostChannel::Send(std::wstring payload) {
     if (state_->closed || state_->queue.size() >= kMaxQueued) return;
     state_->queue.push_back(std::move(payload));
   }
-  state_->changed.notify_one();
+  state_->changed.WakeOne();
   if (!thread_.joinable()) thread_ = std::thread(Deliver, state_, port_, log_, ownHandle_);
 }
 
@@ -46,7 +46,7 @@ void HostChannel::Close() {
     state_->closed = true;
     state_->queue.clear();
   }
-  state_->changed.notify_one();
+  state_->changed.WakeOne();
 }
 
 std::size_t HostChannel::WrittenCount() {
@@ -60,12 +60,15 @@ void HostChannel::Deliver(const std::shared_ptr<State>& state, const std::shared
     std::wstring frame;
     bool roomAgain = false;
     {
-      std::unique_lock lock(state->mutex);
-      state->changed.wait(lock, [&] { return state->closed || !state->queue.empty(); });
+      std::lock_guard lock(state->mutex);
+      while (!state->closed && state->queue.empty()) state->changed.Wait(state->mutex);
       if (state->closed) return;
       frame = BuildFrame(ownHandle, state->queue.front());
       state->queue.pop_front();
-      roomAgain = std::exchange(state->roomWanted, false);
+      if (state->roomWanted && state->queue.size() <= kMaxQueued / 2) {
+        state->roomWanted = false;
+        roomAgain = true;
+      }
     }
     if (roomAgain) port->RoomAgain();
     const Clock::time_point waitStart = port->Now();

@@ -15,14 +15,13 @@
 
 #include "host/host_sender.h"
 #include "util/log.h"
+#include "util/wait_lock.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -59,7 +58,9 @@ class HostChannel final : public HostSender {
     // The pause between two polls.
     virtual void Pause(std::chrono::milliseconds duration) = 0;
     virtual Clock::time_point Now() = 0;
-    // A text has left a full queue; tells the window thread so (HasRoom).
+    // A full queue has drained to half; tells the window thread so
+    // (HasRoom). Half, so that a long burst wakes it once per 32 texts,
+    // not once per text.
     virtual void RoomAgain() = 0;
   };
 
@@ -80,8 +81,8 @@ class HostChannel final : public HostSender {
  private:
   // Shared with the thread, which may outlive the channel.
   struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
+    WaitLock mutex;
+    WakeUp changed;
     std::deque<std::wstring> queue;
     std::size_t written = 0;
     bool roomWanted = false;

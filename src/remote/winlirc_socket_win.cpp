@@ -55,6 +55,10 @@ void WinLircSocket::ReadAvailable(std::string& received, int maxReads) {
     const int count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
     if (count <= 0) return;  // WSAEWOULDBLOCK: all read; 0: peer closed
     received.append(buffer, static_cast<std::size_t>(count));
+    // Less than asked for is all there was: asking again would only say so,
+    // at the cost of a trip through the system, and bytes that come later
+    // are announced again.
+    if (count < static_cast<int>(sizeof buffer)) return;
   }
 }
 

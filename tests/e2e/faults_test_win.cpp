@@ -337,7 +337,9 @@ TEST_F(FaultTest, FiftySecondCopiesEndAtOnceWhileTheFirstGoesOnUndisturbed) {
   for (int i = 0; i < 50; ++i) {
     ASSERT_TRUE(server.WriteLine(Digits(i, 1)));
     const double start = testing::NowMs();
-    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\" " + (i % 2 ? L"/Mod" : L""));
+    // As a host that starts its module again would; a user's second start
+    // says so in a message box, and the module tests answer that one.
+    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->WaitForExit(60s), 0u) << i;
     slowestMs = std::max(slowestMs, testing::NowMs() - start);
