@@ -6,6 +6,9 @@
 // window to be empty and writes the frame Tastwerk writes. The bare relay
 // writes each line as it comes, without that wait. Every figure is measured
 // in several runs of one invocation and shown as their median and spread.
+// Tastwerk is measured a second time with its diagnostic log on, for what
+// the log costs a press and an idle connection; everything else is Tastwerk
+// as a user has it, with the log off.
 // It starts and ends every process it measures, by its handle, and talks
 // only to 127.0.0.1.
 //
@@ -24,6 +27,7 @@
 #include "remote/functions.h"
 #include "remote/host_command.h"
 #include "util/ansi_win.h"
+#include "util/file_log_win.h"
 #include "util/windows_win.h"
 
 #include "child_process_win.h"
@@ -96,6 +100,7 @@ struct Link {
   const char* key;           // for file names
   const wchar_t* arguments;  // of the bare program; null for Tastwerk
   bool framed;               // writes "<own box>|<command>", as Tastwerk does
+  bool logOn = false;        // Tastwerk with its diagnostic log on
 };
 constexpr Link kLinks[] = {
     {"Tastwerk", "tastwerk", nullptr, true},
@@ -108,9 +113,15 @@ constexpr Link kLinks[] = {
      L"--check poll --read messages --writer thread --calls plain", true},
     {"floor + message loop + writer thread + Tastwerk's calls", "floor-calls",
      L"--check poll --read messages --writer thread --calls timeouts", true},
+    // What the diagnostic log costs: last in every run, so the others take
+    // their turns as they did before it was measured.
+    {"Tastwerk, log on", "tastwerk-log", nullptr, true, true},
 };
 constexpr std::size_t kLinkCount = std::size(kLinks);
-constexpr std::size_t kTastwerk = 0, kFloor = 1, kRelay = 2, kFloorMessages = 3, kFloorThread = 4, kFloorCalls = 5;
+constexpr std::size_t kTastwerk = 0, kFloor = 1, kRelay = 2, kFloorMessages = 3, kFloorThread = 4, kFloorCalls = 5,
+                      kTastwerkLog = 6;
+// The burst leaves the log's variant out: the links before it.
+static_assert(kTastwerkLog == kLinkCount - 1);
 // From the floor to Tastwerk, and what each step adds.
 constexpr std::size_t kSteps[] = {kFloor, kFloorMessages, kFloorThread, kFloorCalls, kTastwerk};
 const char* const kStepParts[] = {
@@ -360,6 +371,13 @@ tastwerk::UniqueHandle QueryHandle(const ChildProcess& child) {
       ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, child.id())};
 }
 
+// What a file grew by between two looks at its size; nothing when either
+// look found no file, or it shrank.
+std::optional<std::uint64_t> Growth(std::optional<std::uint64_t> before, std::optional<std::uint64_t> after) {
+  if (!before || !after || *after < *before) return std::nullopt;
+  return *after - *before;
+}
+
 std::string Kib(std::size_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
 
 Figure One(double value) { return OverRuns({value}); }
@@ -448,11 +466,12 @@ class ByRun {
 // CPU time per text over the runs of each link program, and of the
 // wineserver meanwhile, which carries every message and socket event
 // between the processes: time that adds latency but no CPU is a wait.
-std::string CpuFinding(const std::string& what, const ByRun& program, const ByRun& wineserver) {
+std::string CpuFinding(const std::string& what, const ByRun& program, const ByRun& wineserver,
+                       std::size_t links = kLinkCount) {
   std::string text = "CPU time " + what + " (Linux run time, median of runs): link program";
-  const auto list = [](const ByRun& figures) {
+  const auto list = [links](const ByRun& figures) {
     std::string items;
-    for (std::size_t l = 0; l < kLinkCount; ++l) {
+    for (std::size_t l = 0; l < links; ++l) {
       const auto figure = figures.FigureOf(l);
       items += std::string(l == 0 ? " " : ", ") + kLinks[l].name + " " +
                (figure ? FormatNumber(figure->median) + " us" : std::string("-"));
@@ -484,8 +503,21 @@ class Bench {
   std::optional<ChildProcess> StartServer(const std::wstring& script, std::wstring& stamps, std::wstring& log);
   std::optional<ChildProcess> StartLink(const Link& link);
   // Ends a link program the way it ends in use: Tastwerk when the host says
-  // "AppClose", a bare program when its connection ends.
-  void EndLink(const Link& link, ChildProcess& client);
+  // "AppClose", a bare program when its connection ends. Of Tastwerk with
+  // its log on, the size its log had when it ended; the log is gone after.
+  std::optional<std::uint64_t> EndLink(const Link& link, ChildProcess& client);
+  // Tastwerk's diagnostic log on or off for its next start, as a user turns
+  // it on: the one key in its settings file, nothing else. Off removes the
+  // key and leaves the file as it was before, byte for byte. Either way no
+  // log file is left from before. False when that could not be done.
+  bool SwitchLog(bool on);
+  // The bytes of Tastwerk's log, with its older copy should it have grown
+  // that far; nothing when there is no log.
+  std::optional<std::uint64_t> LogBytes() const;
+  // Tastwerk with its log on, connected and idle, in as many windows as
+  // the others have and as long: alone, since one copy of Tastwerk runs at
+  // a time. Its figures go to `kTastwerkLog` of each.
+  void IdleWithLog(ByRun& wakeups, ByRun& cpuMs);
   // A smoke run is too short for its times to mean anything: it judges
   // only what arrived.
   Verdict Target(bool met) const {
@@ -504,6 +536,9 @@ class Bench {
     std::vector<std::int64_t> sendStamps;
     // Linux run time per text of the link program and of the wineserver.
     std::optional<double> cpuPerTextUs, wineserverPerTextUs;
+    // Of Tastwerk with its log on: what the log grew by from the first
+    // press to the last text's arrival, and its size when Tastwerk ended.
+    std::optional<std::uint64_t> logBytesForPresses, logBytesAtEnd;
   };
   // Runs `presses` through one link program, the server sending them after
   // `commands` (its script, without the wait for the client).
@@ -515,6 +550,8 @@ class Bench {
   TempFolder work_;
   std::string workName_;  // the work folder's own name, which only our copies have on their command lines
   std::wstring tastwerk_, server_, bareStart_, bareStartDlls_, commandsFile_, moduleDir_;
+  std::wstring settingsFile_, logFile_;
+  std::string settingsBytes_;  // the settings file as Tastwerk has it with the log off
   std::vector<std::wstring> bareLinks_;  // by link; empty for Tastwerk
   std::optional<int> wineserverPid_;
   Host host_;
@@ -522,6 +559,7 @@ class Bench {
   bool delivered_ = true;
   Report report_;
   std::vector<double> latencies_[kLinkCount];  // all runs'
+  std::optional<std::uint64_t> idleLogBytes_;  // what the log grew by while idle
 };
 
 bool Bench::Prepare() {
@@ -565,10 +603,13 @@ bool Bench::Prepare() {
   // No WinLIRC to start: the server is started by us, and an empty path
   // makes Tastwerk neither start nor close one.
   tastwerk::ProfileIniStore ini;
-  if (!tastwerk::WriteSettings(ini, paths.SettingsFile(), BenchKeyMap(), L"")) {
+  settingsFile_ = paths.SettingsFile();
+  logFile_ = paths.LogFile();
+  if (!tastwerk::WriteSettings(ini, settingsFile_, BenchKeyMap(), L"")) {
     std::cerr << "tastwerk-bench: cannot write the settings file\n";
     return false;
   }
+  settingsBytes_ = tastwerk::testing::ReadWholeFile(settingsFile_).value_or("");
 
   SYSTEM_INFO system;
   ::GetNativeSystemInfo(&system);
@@ -608,7 +649,13 @@ std::optional<ChildProcess> Bench::StartServer(const std::wstring& script, std::
 }
 
 std::optional<ChildProcess> Bench::StartLink(const Link& link) {
-  if (link.arguments == nullptr) return ChildProcess::Start(Quoted(tastwerk_) + L" /Mod");
+  if (link.arguments == nullptr) {
+    if (!SwitchLog(link.logOn)) {
+      Fail(std::string("cannot turn Tastwerk's log ") + (link.logOn ? "on" : "off"));
+      return std::nullopt;
+    }
+    return ChildProcess::Start(Quoted(tastwerk_) + L" /Mod");
+  }
   const std::size_t index = static_cast<std::size_t>(&link - kLinks);
   std::wstring commandLine =
       Quoted(bareLinks_[index]) + L" --host " + std::to_wstring(host_.handle()) + L" " + link.arguments;
@@ -616,12 +663,43 @@ std::optional<ChildProcess> Bench::StartLink(const Link& link) {
   return ChildProcess::Start(commandLine);
 }
 
-void Bench::EndLink(const Link& link, ChildProcess& client) {
+std::optional<std::uint64_t> Bench::EndLink(const Link& link, ChildProcess& client) {
   if (link.arguments == nullptr) host_.Tell("say AppClose");
   if (!client.WaitForExit(15s)) {
     Fail(std::string(link.name) + " did not end; ended by force");
     client.Terminate();
   }
+  if (link.arguments != nullptr) return std::nullopt;
+  const std::optional<std::uint64_t> logBytes = LogBytes();
+  if (link.logOn && !logBytes) Fail("Tastwerk with its log on wrote no log");
+  if (!link.logOn && logBytes) Fail("Tastwerk with its log off wrote a log");
+  if (!SwitchLog(false)) Fail("cannot turn Tastwerk's log off again");
+  return link.logOn ? logBytes : std::nullopt;
+}
+
+bool Bench::SwitchLog(bool on) {
+  for (const std::wstring& file : {logFile_, tastwerk::FileLog::OlderCopyOf(logFile_)}) {
+    if (!::DeleteFileW(file.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  }
+  if (on) {
+    tastwerk::ProfileIniStore ini;
+    return ini.Write(settingsFile_, tastwerk::kDiagnosisSection, tastwerk::kLogKey, L"1") &&
+           tastwerk::ReadLogSwitch(ini, settingsFile_);
+  }
+  // The section is the bench's own and holds only that key, so it goes with
+  // it, and the file is again the one the log-off runs read.
+  ::WritePrivateProfileStringW(tastwerk::kDiagnosisSection, nullptr, nullptr, settingsFile_.c_str());
+  return tastwerk::testing::ReadWholeFile(settingsFile_).value_or("") == settingsBytes_;
+}
+
+std::optional<std::uint64_t> Bench::LogBytes() const {
+  std::optional<std::uint64_t> bytes;
+  for (const std::wstring& file : {logFile_, tastwerk::FileLog::OlderCopyOf(logFile_)}) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) continue;
+    bytes = bytes.value_or(0) + ((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  }
+  return bytes;
 }
 
 std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<Press>& presses,
@@ -653,14 +731,19 @@ std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<P
   const auto unixPid = UnixPid(link);
   const auto handle = QueryHandle(*client);
   const CpuUse clientBefore = ReadCpuUse(handle.get(), unixPid), serverBefore = ReadCpuUse(nullptr, wineserverPid_);
+  const std::optional<std::uint64_t> logBefore = link.logOn ? LogBytes() : std::nullopt;
   const bool beforeFirstPress = host_.Count() == base;
   const std::size_t arrived = host_.WaitFor(base + presses.size(), 10s, deadline);
   const CpuUse clientAfter = ReadCpuUse(handle.get(), unixPid), serverAfter = ReadCpuUse(nullptr, wineserverPid_);
+  // Tastwerk writes a press's lines before its text goes to the host, so
+  // with the last text in, the presses' lines are all there.
+  const std::optional<std::uint64_t> logAfter = link.logOn ? LogBytes() : std::nullopt;
   server->WriteLine("exit");
   server->WaitForExit(15s);
-  EndLink(link, *client);
 
   Round round;
+  round.logBytesAtEnd = EndLink(link, *client);
+  if (beforeFirstPress) round.logBytesForPresses = Growth(logBefore, logAfter);
   round.records = host_.Read(base, arrived);
   round.sendStamps = ReadSendStamps(stamps);
   std::vector<std::string> texts;
@@ -690,7 +773,8 @@ void Bench::Latency() {
   }
   const auto deadline = std::chrono::milliseconds(60'000 + presses.size() * 50);
   ByRun median(kLinkCount, sizes_.runs), p90(kLinkCount, sizes_.runs), p99(kLinkCount, sizes_.runs),
-      max(kLinkCount, sizes_.runs), cpu(kLinkCount, sizes_.runs), wineserver(kLinkCount, sizes_.runs);
+      max(kLinkCount, sizes_.runs), cpu(kLinkCount, sizes_.runs), wineserver(kLinkCount, sizes_.runs),
+      logPerPress(kLinkCount, sizes_.runs), logAtEnd(kLinkCount, sizes_.runs);
   bool exact[kLinkCount];
   std::fill(std::begin(exact), std::end(exact), true);
   for (int run = 0; run < sizes_.runs; ++run) {
@@ -719,6 +803,10 @@ void Bench::Latency() {
       max.Set(l, run, summary.max);
       if (result->cpuPerTextUs) cpu.Set(l, run, *result->cpuPerTextUs);
       if (result->wineserverPerTextUs) wineserver.Set(l, run, *result->wineserverPerTextUs);
+      if (result->logBytesForPresses) {
+        logPerPress.Set(l, run, static_cast<double>(*result->logBytesForPresses) / static_cast<double>(presses.size()));
+      }
+      if (result->logBytesAtEnd) logAtEnd.Set(l, run, static_cast<double>(*result->logBytesAtEnd));
     }
   }
 
@@ -746,6 +834,34 @@ void Bench::Latency() {
   if (!exact[kTastwerk] || !exact[kFloor]) medianRow.verdict = p99Row.verdict = Verdict::kFailed;
   for (Row* row : {&medianRow, &p90Row, &p99Row, &maxRow}) report_.rows.push_back(*row);
 
+  // The same presses through Tastwerk with its log on, against Tastwerk with
+  // it off, run by run.
+  Row logMedianRow{what + " median, log on", "us"};
+  logMedianRow.tastwerk = median.FigureOf(kTastwerkLog);
+  logMedianRow.ratio = median.RatioFigure(kTastwerkLog, kTastwerk);
+  logMedianRow.comparedWith = "log off";
+  Row logP99Row{what + " p99, log on", "us"};
+  logP99Row.tastwerk = p99.FigureOf(kTastwerkLog);
+  logP99Row.added = p99.DifferenceFigure(kTastwerkLog, kTastwerk);
+  logP99Row.comparedWith = "log off";
+  if (!exact[kTastwerkLog]) logMedianRow.verdict = logP99Row.verdict = Verdict::kFailed;
+  const auto perPress = logPerPress.FigureOf(kTastwerkLog);
+  const auto atEnd = logAtEnd.FigureOf(kTastwerkLog);
+  if (exact[kTastwerkLog] && (!perPress || perPress->min <= 0)) {
+    Fail("latency: Tastwerk with its log on logged nothing for its presses");
+  }
+  logMedianRow.note =
+      "Tastwerk with \"Protokoll=1\" in section [Diagnose] of its settings file, the one key the bench adds, "
+      "in the same runs, its turn after the others'; compared with Tastwerk with its log off, run by run. With "
+      "the log off nothing else changes: the key is removed again, the settings file is then the same byte for "
+      "byte, no log file appears, and the log-off figures are the Tastwerk rows above. The log took " +
+      (perPress ? FormatFigure(*perPress) : std::string("-")) + " bytes per press (from the first press to the "
+      "last text's arrival, " + std::to_string(presses.size()) + " presses a run), " +
+      (atEnd ? FormatFigure(*atEnd) : std::string("-")) +
+      " bytes a run with its lines at start and end; it is deleted after each run";
+  report_.rows.push_back(logMedianRow);
+  report_.rows.push_back(logP99Row);
+
   report_.findings.push_back("median latency by step, from the floor to Tastwerk: " + median.Steps("us"));
   report_.findings.push_back("p99 latency by step: " + p99.Steps("us"));
   if (const auto check = median.DifferenceFigure(kFloor, kRelay)) {
@@ -764,7 +880,7 @@ void Bench::Burst() {
   bool exact[kLinkCount];
   std::fill(std::begin(exact), std::end(exact), true);
   for (int run = 0; run < sizes_.runs; ++run) {
-    for (std::size_t l = 0; l < kLinkCount; ++l) {
+    for (std::size_t l = 0; l < kTastwerkLog; ++l) {
       const auto result = RunLink(kLinks[l], presses, commands, 120s);
       if (!result) {
         exact[l] = false;
@@ -801,10 +917,51 @@ void Bench::Burst() {
   report_.rows.push_back(order);
 
   report_.findings.push_back("burst time by step: " + time.Steps("ms"));
-  report_.findings.push_back(CpuFinding("per line of a burst", cpu, wineserver));
+  report_.findings.push_back(CpuFinding("per line of a burst", cpu, wineserver, kTastwerkLog));
+}
+
+void Bench::IdleWithLog(ByRun& wakeups, ByRun& cpuMs) {
+  std::wstring stamps, log;
+  auto server = StartServer(L"", stamps, log);
+  if (!server) return;
+  const Link& link = kLinks[kTastwerkLog];
+  const std::size_t base = host_.Count();
+  auto tastwerk = StartLink(link);
+  if (!tastwerk || host_.WaitFor(base + 1, 60s, 60s) < base + 1) {
+    Fail("idle: Tastwerk with its log on did not come up");
+  } else {
+    server->WriteLine("wait-clients 1 60000");
+    if (!tastwerk::testing::PollUntil([&] { return FileHas(log, "wait-clients 1: 1 connected"); }, 70s)) {
+      Fail("idle: Tastwerk with its log on did not connect");
+    } else {
+      const auto handle = QueryHandle(*tastwerk);
+      const std::vector<std::optional<int>> pids = {UnixPid(link)};
+      ::Sleep(static_cast<DWORD>(sizes_.settleMs));
+      const std::optional<std::uint64_t> logBefore = LogBytes();
+      for (int run = 0; run < sizes_.runs; ++run) {
+        WakeupSampler sampler(pids);
+        const CpuUse before = ReadCpuUse(handle.get(), pids[0]);
+        sampler.Run(sizes_.idleMs, kWakeupSampleMs);
+        const CpuUse after = ReadCpuUse(handle.get(), pids[0]);
+        if (before.linuxMs && after.linuxMs) cpuMs.Set(kTastwerkLog, run, *after.linuxMs - *before.linuxMs);
+        if (const auto result = sampler.Results().front()) {
+          wakeups.Set(kTastwerkLog, run, static_cast<double>(result->wakeups));
+        }
+      }
+      const std::optional<std::uint64_t> logAfter = LogBytes();
+      idleLogBytes_ = Growth(logBefore, logAfter);
+    }
+  }
+  if (tastwerk) EndLink(link, *tastwerk);
+  server->WriteLine("exit");
+  server->WaitForExit(15s);
 }
 
 void Bench::IdleAndStall() {
+  // Tastwerk with its log on first, then Tastwerk as it is, with the bare
+  // programs beside it.
+  ByRun wakeups(kLinkCount, sizes_.runs), switches(kLinkCount, sizes_.runs), cpuMs(kLinkCount, sizes_.runs);
+  IdleWithLog(wakeups, cpuMs);
   std::wstring stamps, log;
   auto server = StartServer(L"", stamps, log);
   if (!server) return;
@@ -831,7 +988,6 @@ void Bench::IdleAndStall() {
 
   // Idle: connected, nothing arrives; one window per run, back to back.
   ::Sleep(static_cast<DWORD>(sizes_.settleMs));
-  ByRun wakeups(kLinkCount, sizes_.runs), switches(kLinkCount, sizes_.runs), cpuMs(kLinkCount, sizes_.runs);
   struct ThreadFigures {
     bool main = false;
     ByRun wakeups{1, 0}, switches{1, 0};
@@ -885,6 +1041,21 @@ void Bench::IdleAndStall() {
   cpuRow.target = "< 1 ms per 10 s";
   cpuRow.verdict = cpuRow.tastwerk ? Target(cpuRow.tastwerk->median * perTenSeconds < 1) : Verdict::kNone;
   report_.rows.push_back(cpuRow);
+  Row logWakeupRow{idle + " wake-ups, log on", "count"};
+  logWakeupRow.tastwerk = wakeups.FigureOf(kTastwerkLog);
+  logWakeupRow.added = wakeups.DifferenceFigure(kTastwerkLog, kTastwerk);
+  logWakeupRow.comparedWith = "log off";
+  logWakeupRow.note = "Tastwerk with its log on, started alone before the others (one copy of Tastwerk runs at a "
+                      "time) and idle in as many windows of the same length; compared with Tastwerk with its log "
+                      "off, window by window. The log grew by " +
+                      (idleLogBytes_ ? std::to_string(*idleLogBytes_) : std::string("-")) +
+                      " bytes in all its idle windows";
+  report_.rows.push_back(logWakeupRow);
+  Row logCpuRow{idle + " CPU time (Linux, all threads), log on", "ms"};
+  logCpuRow.tastwerk = cpuMs.FigureOf(kTastwerkLog);
+  logCpuRow.added = cpuMs.DifferenceFigure(kTastwerkLog, kTastwerk);
+  logCpuRow.comparedWith = "log off";
+  report_.rows.push_back(logCpuRow);
   if (!tastwerkThreads.empty()) {
     std::stable_partition(tastwerkThreads.begin(), tastwerkThreads.end(), [](const auto& t) { return t.second.main; });
     std::string threads = "idle, Tastwerk's threads (median of runs):";

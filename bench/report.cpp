@@ -16,8 +16,9 @@ const Cells kHeadings = {"measure", "Tastwerk", "floor", "bare relay", "Tastwerk
 std::string Cell(const std::optional<Figure>& figure) { return figure ? FormatFigure(*figure) : "-"; }
 
 std::string Comparison(const Row& row) {
-  if (row.ratio) return "×" + FormatFigure(*row.ratio);
-  if (row.added) return FormatFigure(*row.added, true);
+  const std::string against = row.comparedWith.empty() ? "" : " vs " + row.comparedWith;
+  if (row.ratio) return "×" + FormatFigure(*row.ratio) + against;
+  if (row.added) return FormatFigure(*row.added, true) + against;
   return "-";
 }
 
@@ -67,6 +68,14 @@ std::string CsvFigure(const std::optional<Figure>& figure) {
 std::size_t Shown(const std::string& text) {
   return static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The CSV names the base of every comparison, the floor unless a row says
+// otherwise; a column added last, so that readers of the older columns by
+// their place still find them there.
+std::string ComparedWith(const Row& row) {
+  if (!row.ratio && !row.added) return "";
+  return row.comparedWith.empty() ? "floor" : row.comparedWith;
 }
 
 }  // namespace
@@ -143,7 +152,7 @@ void WriteMarkdown(std::ostream& out, const Report& report) {
 
 void WriteCsv(std::ostream& out, const Report& report) {
   out << "measure,unit,tastwerk,tastwerk_min,tastwerk_max,floor,floor_min,floor_max,relay,relay_min,relay_max,"
-         "ratio,ratio_min,ratio_max,added,added_min,added_max,runs,target,result,note\n";
+         "ratio,ratio_min,ratio_max,added,added_min,added_max,runs,target,result,note,compared_with\n";
   for (const Row& row : report.rows) {
     std::size_t runs = 0;
     for (const auto* figure : {&row.tastwerk, &row.floor, &row.relay}) {
@@ -152,7 +161,7 @@ void WriteCsv(std::ostream& out, const Report& report) {
     out << CsvField(row.measure) << "," << CsvField(row.unit) << "," << CsvFigure(row.tastwerk) << ","
         << CsvFigure(row.floor) << "," << CsvFigure(row.relay) << "," << CsvFigure(row.ratio) << ","
         << CsvFigure(row.added) << "," << runs << "," << CsvField(row.target) << "," << VerdictText(row.verdict) << ","
-        << CsvField(row.note) << "\n";
+        << CsvField(row.note) << "," << CsvField(ComparedWith(row)) << "\n";
   }
 }
 

@@ -28,6 +28,9 @@ struct Row {
   // about what is added). The table shows the ratio when there is one.
   std::optional<Figure> ratio;
   std::optional<Figure> added;
+  // What the ratio or the addition is against when it is not the floor,
+  // such as Tastwerk itself with its log off; the cell then says so.
+  std::string comparedWith;
   std::string target;
   Verdict verdict = Verdict::kNone;
   std::string note;
