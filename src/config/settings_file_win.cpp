@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "util/ansi_win.h"
 #include "util/unique_handle_win.h"
+#include "winlirc/file_name.h"
 
 namespace tastwerk {
 namespace {
@@ -32,11 +33,6 @@ SaveResult Failed(DWORD error) {
   return {false, error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT};
 }
 
-std::wstring FolderOf(const std::wstring& file) {
-  const std::size_t slash = file.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring(L".") : file.substr(0, slash);
-}
-
 // The profile functions write through their own cache; this empties it into
 // the file, and the file onto the disk, before the file is put in place.
 DWORD Flush(const std::wstring& file) {
@@ -60,7 +56,7 @@ SaveResult SaveSettingsFile(const std::wstring& settingsFile, const KeyMap& keyM
   // In the same folder, so that the last step is a rename within one volume.
   // This also fails, as it should, when the folder does not exist.
   wchar_t copyName[MAX_PATH] = {};
-  if (!::GetTempFileNameW(FolderOf(settingsFile).c_str(), L"Fer", 0, copyName)) return Failed(::GetLastError());
+  if (!::GetTempFileNameW(GetFolder(settingsFile).c_str(), L"Fer", 0, copyName)) return Failed(::GetLastError());
   PendingCopy copy{copyName};
 
   // Start from the old file, whatever else it holds; with no old file, from

@@ -802,7 +802,6 @@ TEST(ProgramIcon, TheProgramsIconIsDrawnForEverySizeWindowsAsksFor) {
   const HRSRC group = ::FindResourceW(resources, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
   ASSERT_TRUE(group) << "the first icon is the one the shell shows";
   auto* directory = static_cast<BYTE*>(::LockResource(::LoadResource(resources, group)));
-  std::set<int> sizes;
   for (int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
     const int found = ::LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
     ASSERT_NE(found, 0) << size;

@@ -1,5 +1,6 @@
 // WinLIRC's supervision with real processes: copies of the WinLIRC-protocol
 // server stand in for WinLIRC and for programs that merely look like it.
+#include "winlirc/file_name.h"
 #include "winlirc/process_system_win.h"
 #include "winlirc/supervision.h"
 
@@ -44,11 +45,10 @@ class SupervisionTest : public ::testing::Test {
 
   std::wstring Install(const std::wstring& relativePath) {
     const std::wstring path = folder_.File(relativePath);
-    ::CreateDirectoryW(GetFolderOf(path).c_str(), nullptr);
-    EXPECT_TRUE(::CopyFileW(server_.c_str(), path.c_str(), FALSE)) << "copy to " << relativePath.size();
+    ::CreateDirectoryW(GetFolder(path).c_str(), nullptr);
+    EXPECT_TRUE(::CopyFileW(server_.c_str(), path.c_str(), FALSE)) << "copy to " << path;
     return path;
   }
-  static std::wstring GetFolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
 
   testing::TempFolder folder_;
   std::wstring server_;
@@ -69,7 +69,7 @@ TEST_F(SupervisionTest, StartsWinLircFromAPathWithBlanksMinimizedInItsFolderAndN
   ASSERT_TRUE(PollUntil([&] { return !ReadLines(startLog_).empty(); }, 30s));
   const std::vector<std::string> started = ReadLines(startLog_);
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0], "show=" + std::to_string(SW_SHOWMINIMIZED) + " folder=" + Narrow(GetFolderOf(exe)) +
+  EXPECT_EQ(started[0], "show=" + std::to_string(SW_SHOWMINIMIZED) + " folder=" + Narrow(folder_.File(L"Tast Werk")) +
                             " command=\"" + Narrow(exe) + "\"\r");
   EXPECT_FALSE(IsProcessRunning(system_, L"Tast.exe"));
 

@@ -27,11 +27,6 @@ BOOL CALLBACK Collect(HWND window, LPARAM lParam) {
   return TRUE;
 }
 
-BOOL CALLBACK CollectChildText(HWND window, LPARAM lParam) {
-  reinterpret_cast<std::vector<std::wstring>*>(lParam)->push_back(TextOf(window));
-  return TRUE;
-}
-
 }  // namespace
 
 std::vector<HWND> TopWindowsOf(DWORD pid, const wchar_t* className) {
@@ -86,12 +81,6 @@ bool SetTextOf(HWND window, const std::wstring& text) {
 
 void Click(HWND button) { ::PostMessageW(button, BM_CLICK, 0, 0); }
 
-std::vector<std::wstring> ChildTexts(HWND window) {
-  std::vector<std::wstring> texts;
-  ::EnumChildWindows(window, CollectChildText, reinterpret_cast<LPARAM>(&texts));
-  return texts;
-}
-
 Rect PlaceInParent(HWND control) {
   RECT r;
   ::GetWindowRect(control, &r);
@@ -103,10 +92,6 @@ Rect ClientSize(HWND window) {
   RECT r;
   ::GetClientRect(window, &r);
   return {0, 0, r.right, r.bottom};
-}
-
-bool WaitUntilGone(HWND window) {
-  return PollUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, kUiDeadline);
 }
 
 }  // namespace tastwerk::testing

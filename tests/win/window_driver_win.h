@@ -32,9 +32,4 @@ bool SetTextOf(HWND window, const std::wstring& text);
 // Presses a button as a click would, without waiting for what it does.
 void Click(HWND button);
 
-// Texts of the child windows of `window` (labels, buttons), in z order.
-std::vector<std::wstring> ChildTexts(HWND window);
-
-bool WaitUntilGone(HWND window);
-
 }  // namespace tastwerk::testing
