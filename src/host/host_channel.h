@@ -5,9 +5,11 @@
 // A host can be busy for seconds (loading its music library) or hang. A
 // write into a window that does not answer either waits until the host
 // handles it, or gives up after a timeout; and what becomes of a message
-// whose timed send gave up differs: Windows still hands it to the host
-// later, Wine withdraws it if the host has not begun to handle it. Either
-// way a timed write could lose or double a text. So texts are written by a
+// whose timed send gave up is not the same everywhere: the Win32
+// documentation does not say, and Wine withdraws it if the host has not
+// begun to handle it but lets it run if it has. So a timed write that gave
+// up may or may not arrive: retried, it could come twice, and not retried,
+// not at all. So texts are written by a
 // thread of the channel's own, which waits for each write as long as the
 // host needs and never gives one up, while the program's window thread only
 // queues texts and never waits for the host at all.
