@@ -46,12 +46,6 @@ bool DigitsInOrder(const std::vector<std::string>& records, std::size_t count) {
   return true;
 }
 
-// Whether the host's window thread handles messages right now.
-bool HostAnswers(std::int32_t host) {
-  DWORD_PTR ignored = 0;
-  return ::SendMessageTimeoutW(HwndFromHandle32(host), WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) != 0;
-}
-
 // How long the host takes to tell what its window holds.
 double HostReadMs(std::int32_t host) {
   char text[2];
@@ -110,8 +104,7 @@ TEST_F(FaultTest, AHostBusyForEightSecondsAfterPublishingItsWindowGetsOneRegiste
     ::SetEnvironmentVariableW(L"WINLIRC_SERVER_SCRIPT", script.c_str());
 
     ReferenceHost host({L"0", true});
-    ASSERT_TRUE(host.Tell("busy 8000"));
-    ASSERT_TRUE(PollUntil([&] { return !HostAnswers(host.handle()); }, 30s)) << c.behaviour;
+    ASSERT_TRUE(host.BecomeBusy(8000ms)) << c.behaviour;
     const double busySince = testing::NowMs();
     while (testing::NowMs() - busySince < c.startAfterMs) ::Sleep(50);
     StartTastwerk(L"/Mod");
@@ -215,8 +208,7 @@ TEST_F(FaultTest, AHostHungForGoodNeverStallsWinLircAndHoldsOnlyABoundedBacklog)
 
   // The host hangs and never comes back; the user goes on pressing, far
   // more than the connection holds.
-  ASSERT_TRUE(host.Tell("busy 600000"));
-  ASSERT_TRUE(PollUntil([&] { return !HostAnswers(host.handle()); }, 30s));
+  ASSERT_TRUE(host.BecomeBusy(600s));
   const long long flood = std::max<long long>(3 * holds, 20'000);
   ASSERT_TRUE(winlirc_->WriteLine("repeat " + std::to_string(flood) + " " + press));
   ASSERT_TRUE(PollUntil([&] { return LoggedNumber(ServerLog(), "repeat sent ").has_value(); }, 600s));

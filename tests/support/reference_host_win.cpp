@@ -1,5 +1,7 @@
 #include "reference_host_win.h"
 
+#include "util/windows_win.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -24,6 +26,18 @@ std::vector<std::string> ReferenceHost::Records() const { return ReadLines(folde
 std::vector<std::string> ReferenceHost::WaitForRecords(std::size_t count) const {
   PollUntil([&] { return Records().size() >= count; }, 30s);
   return Records();
+}
+
+bool ReferenceHost::BecomeBusy(std::chrono::milliseconds duration) {
+  if (!Tell("busy " + std::to_string(duration.count()))) return false;
+  // Busy once a message to its window no longer gets an answer.
+  const HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(handle_));
+  return PollUntil(
+      [&] {
+        DWORD_PTR ignored = 0;
+        return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) == 0;
+      },
+      30s);
 }
 
 bool ReferenceHost::Quit() { return Tell("quit") && process_->WaitForExit(30s).has_value(); }

@@ -5,6 +5,7 @@
 #include "child_process_win.h"
 #include "test_files_win.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ class ReferenceHost {
   // The host writes `text` into the box that sent the last frame.
   bool Say(const std::string& text) { return process_ && process_->WriteLine("say " + text); }
   bool Tell(const std::string& command) { return process_ && process_->WriteLine(command); }
+  // The host stops handling messages for `duration`; true once it has.
+  bool BecomeBusy(std::chrono::milliseconds duration);
   // Ends the host the way it ends itself, and waits for it: true once the
   // process is gone, and with it its window.
   bool Quit();

@@ -56,12 +56,6 @@ struct Link {
   HostChannel channel{window, box.handle(), std::make_shared<FileLog>()};
 };
 
-// Whether the host's window thread handles messages right now.
-bool Answers(std::int32_t host) {
-  DWORD_PTR ignored = 0;
-  return ::SendMessageTimeoutW(HwndFromHandle32(host), WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) != 0;
-}
-
 TEST(HostWindow, HandlesAreSharedAsSignExtended32BitValues) {
   const std::int32_t high = static_cast<std::int32_t>(0x80001234u);
   EXPECT_EQ(reinterpret_cast<INT_PTR>(HwndFromHandle32(high)), static_cast<INT_PTR>(high));
@@ -118,8 +112,7 @@ TEST(HostChannel, AHostThatHandlesNoMessageForSecondsGetsEveryTextOnceAndInOrder
   ASSERT_NE(link.host.handle(), 0);
   // Busy for longer than the system takes to call a window hung (5 s), and
   // longer than the 2.55 s after which a text is written regardless.
-  ASSERT_TRUE(link.host.Tell("busy 7000"));
-  ASSERT_TRUE(testing::PollUntil([&] { return !Answers(link.host.handle()); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(link.host.BecomeBusy(std::chrono::milliseconds(7000)));
   const double start = NowMs();
   const std::vector<std::string> texts = {"Register", "CtrlLauter", "CtrlStop", "CtrlNumberClick|7"};
   for (const std::string& text : texts) link.channel.Send(std::wstring(text.begin(), text.end()));
@@ -140,8 +133,7 @@ TEST(HostChannel, AHostThatHandlesNoMessageForSecondsGetsEveryTextOnceAndInOrder
 TEST(HostWindow, UnderWineATimedWriteThatGivesUpNeverReachesTheHost) {
   Link link(L"0");
   ASSERT_NE(link.host.handle(), 0);
-  ASSERT_TRUE(link.host.Tell("busy 1500"));
-  ASSERT_TRUE(testing::PollUntil([&] { return !Answers(link.host.handle()); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(link.host.BecomeBusy(std::chrono::milliseconds(1500)));
   DWORD_PTR ignored = 0;
   const std::string frame = std::to_string(link.box.handle()) + "|timed";
   EXPECT_EQ(::SendMessageTimeoutA(HwndFromHandle32(link.host.handle()), WM_SETTEXT, 0,
