@@ -9,8 +9,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   if (ReadLogSwitch(platform_.Ini(), paths_.SettingsFile())) platform_.StartLog(paths_.LogFile());
   const RunMode mode = ChooseRunMode(arguments);
   winLircPath_ = ReadWinLircPath(platform_.Ini(), paths_.SettingsFile());
-  const WinLircStart winLirc = StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_);
-  platform_.WinLircStarted(winLircPath_, winLirc);
+  const WinLircStart winLirc = StartWinLircAndSaySo();
   if (log_.on()) LogStart(mode, winLirc);
   platform_.ConnectWinLirc();
   keyMap_ = ReadKeyMap(platform_.Ini(), paths_.SettingsFile());
@@ -80,11 +79,14 @@ void ModuleLife::Unload(std::wstring_view why) {
 }
 
 void ModuleLife::StartChosenWinLirc() {
+  StartWinLircAndSaySo();
+  if (log_.on()) log_.Write(L"WinLIRC chosen in the settings window: \"" + winLircPath_ + L"\"");
+}
+
+WinLircStart ModuleLife::StartWinLircAndSaySo() {
   const WinLircStart outcome = StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_);
   platform_.WinLircStarted(winLircPath_, outcome);
-  if (log_.on()) {
-    log_.Write(L"WinLIRC chosen in the settings window: \"" + winLircPath_ + L"\"");
-  }
+  return outcome;
 }
 
 }  // namespace tastwerk

@@ -71,6 +71,8 @@ class ModuleLife {
   const ModulePaths& paths() const { return paths_; }
 
  private:
+  // Starts WinLIRC unless it runs, and tells the platform what came of it.
+  WinLircStart StartWinLircAndSaySo();
   void LogStart(RunMode mode, WinLircStart winLirc);
 
   ModulePlatform& platform_;
