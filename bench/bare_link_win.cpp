@@ -12,14 +12,16 @@
 //                      is empty (WM_GETTEXT) and, while it is not, ask again
 //                      10 ms later, 255 times at most: the host takes one
 //                      text at a time
-//   --read blocking|messages
-//                      recv in a loop on a blocking socket, or socket
+//   --read blocking|messages|events
+//                      recv in a loop on a blocking socket; socket
 //                      notifications as window messages (WSAAsyncSelect) on
-//                      one thread with a message loop, as Tastwerk reads
+//                      one thread with a message loop; or a wait for the
+//                      socket's event object (WSAEventSelect) beside a second
+//                      event that could wake the wait for other work
 //   --writer inline|thread
 //                      the reading thread writes, or it hands each text to a
-//                      thread of its own through a queue and a condition
-//                      variable, as Tastwerk's host channel does
+//                      thread of its own through a queue, the system's slim
+//                      lock and its condition variable
 //   --calls plain|timeouts
 //                      the check with SendMessage, or with the flags and
 //                      timeout Tastwerk uses (SMTO_ABORTIFHUNG, 1 s)
@@ -32,9 +34,9 @@
 // the product's flags, so the difference to Tastwerk is what Tastwerk does,
 // not how it was compiled.
 #include "util/command_line_win.h"
+#include "util/wait_lock.h"
 #include "util/windows_win.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -60,7 +62,7 @@ struct Options {
   std::uint16_t port = 8765;
   std::wstring commandsFile;
   bool poll = false;
-  bool messages = false;
+  enum class Read { kBlocking, kMessages, kEvents } read = Read::kBlocking;
   bool thread = false;
   bool timeouts = false;
 };
@@ -73,12 +75,12 @@ class TextQueue {
       std::lock_guard lock(mutex_);
       texts_.push_back(std::move(text));
     }
-    changed_.notify_one();
+    changed_.WakeOne();
   }
   // Nothing once the queue is closed and every text has been taken.
   std::optional<std::string> Pop() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return closed_ || !texts_.empty(); });
+    std::lock_guard lock(mutex_);
+    while (!closed_ && texts_.empty()) changed_.Wait(mutex_);
     if (texts_.empty()) return std::nullopt;
     std::string text = std::move(texts_.front());
     texts_.pop_front();
@@ -89,12 +91,12 @@ class TextQueue {
       std::lock_guard lock(mutex_);
       closed_ = true;
     }
-    changed_.notify_one();
+    changed_.WakeOne();
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  tastwerk::WaitLock mutex_;
+  tastwerk::WakeUp changed_;
   std::deque<std::string> texts_;
   bool closed_ = false;
 };
@@ -190,6 +192,30 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
+// The socket's events wake a wait that a second event could also end, as a
+// thread waits that has other work besides reading.
+bool ReadOnSocketEvents() {
+  const HANDLE events[] = {::WSACreateEvent(), ::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  bool ok = events[0] != WSA_INVALID_EVENT && events[1] != nullptr &&
+            ::WSAEventSelect(g_link.socket, events[0], FD_READ | FD_CLOSE) == 0;
+  while (ok && !g_link.ended) {
+    if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) continue;
+    WSANETWORKEVENTS happened{};
+    if (::WSAEnumNetworkEvents(g_link.socket, events[0], &happened) != 0) {
+      ok = false;
+      break;
+    }
+    if (happened.lNetworkEvents & (FD_READ | FD_CLOSE)) {
+      while (ReadOnce()) {
+      }
+    }
+    if (happened.lNetworkEvents & FD_CLOSE) g_link.ended = true;
+  }
+  if (events[0] != WSA_INVALID_EVENT) ::WSACloseEvent(events[0]);
+  if (events[1] != nullptr) ::CloseHandle(events[1]);
+  return ok;
+}
+
 bool Connect(std::uint16_t port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -230,7 +256,15 @@ std::optional<Options> ParseOptions() {
     } else if (name == L"--check") {
       known = choice(L"none", L"poll", options.poll);
     } else if (name == L"--read") {
-      known = choice(L"blocking", L"messages", options.messages);
+      if (value == L"blocking") {
+        options.read = Options::Read::kBlocking;
+      } else if (value == L"messages") {
+        options.read = Options::Read::kMessages;
+      } else if (value == L"events") {
+        options.read = Options::Read::kEvents;
+      } else {
+        known = false;
+      }
     } else if (name == L"--writer") {
       known = choice(L"inline", L"thread", options.thread);
     } else if (name == L"--calls") {
@@ -288,8 +322,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     });
   }
   int exitCode = 0;
-  if (!g_link.options.messages) {
+  if (g_link.options.read == Options::Read::kBlocking) {
     while (!g_link.ended) ReadOnce();
+  } else if (g_link.options.read == Options::Read::kEvents) {
+    if (!ReadOnSocketEvents()) exitCode = 1;
   } else if (::WSAAsyncSelect(g_link.socket, window, kSocketMessage, FD_READ | FD_CLOSE) == 0) {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);

@@ -113,13 +113,16 @@ constexpr Link kLinks[] = {
      L"--check poll --read messages --writer thread --calls plain", true},
     {"floor + message loop + writer thread + Tastwerk's calls", "floor-calls",
      L"--check poll --read messages --writer thread --calls timeouts", true},
+    // One thread that waits for the socket's event object and writes itself.
+    {"floor, reading on the socket's event, Tastwerk's calls", "floor-events",
+     L"--check poll --read events --writer inline --calls timeouts", true},
     // What the diagnostic log costs: last in every run, so the others take
     // their turns as they did before it was measured.
     {"Tastwerk, log on", "tastwerk-log", nullptr, true, true},
 };
 constexpr std::size_t kLinkCount = std::size(kLinks);
 constexpr std::size_t kTastwerk = 0, kFloor = 1, kRelay = 2, kFloorMessages = 3, kFloorThread = 4, kFloorCalls = 5,
-                      kTastwerkLog = 6;
+                      kFloorEvents = 6, kTastwerkLog = 7;
 // The burst leaves the log's variant out: the links before it.
 static_assert(kTastwerkLog == kLinkCount - 1);
 // From the floor to Tastwerk, and what each step adds.
@@ -127,7 +130,7 @@ constexpr std::size_t kSteps[] = {kFloor, kFloorMessages, kFloorThread, kFloorCa
 const char* const kStepParts[] = {
     "",
     "socket events as window messages (WSAAsyncSelect), one thread",
-    "a writer thread that takes each text through a queue and a condition variable",
+    "a writer thread that takes each text through a queue, the slim lock and condition variable",
     "the check with Tastwerk's flags and timeout (SendMessageTimeout, SMTO_ABORTIFHUNG)",
     "Tastwerk's own work (framing, parsing, key map, conversions, its queue)",
 };
@@ -868,6 +871,11 @@ void Bench::Latency() {
     report_.findings.push_back("the floor against the bare relay, median latency: " + FormatFigure(*check, true) +
                                " us, what asking for the host's empty window (one WM_GETTEXT per text) and "
                                "framing cost");
+  }
+  if (const auto events = median.DifferenceFigure(kFloorEvents, kFloor)) {
+    report_.findings.push_back("one thread that waits for the socket's event object (beside a second event) and "
+                               "writes itself, with Tastwerk's calls, against the floor, median latency: " +
+                               FormatFigure(*events, true) + " us");
   }
   report_.findings.push_back(CpuFinding("per press", cpu, wineserver));
 }
