@@ -193,26 +193,21 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }
 
 // The socket's events wake a wait that a second event could also end, as a
-// thread waits that has other work besides reading.
+// thread waits that has other work besides reading. The socket's event
+// resets as the wait ends, so no call is spent on resetting it: a read that
+// leaves data behind sets it again.
 bool ReadOnSocketEvents() {
-  const HANDLE events[] = {::WSACreateEvent(), ::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-  bool ok = events[0] != WSA_INVALID_EVENT && events[1] != nullptr &&
-            ::WSAEventSelect(g_link.socket, events[0], FD_READ | FD_CLOSE) == 0;
+  const HANDLE events[] = {::CreateEventW(nullptr, FALSE, FALSE, nullptr), ::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  const bool ok = events[0] != nullptr && events[1] != nullptr &&
+                  ::WSAEventSelect(g_link.socket, events[0], FD_READ | FD_CLOSE) == 0;
   while (ok && !g_link.ended) {
     if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) continue;
-    WSANETWORKEVENTS happened{};
-    if (::WSAEnumNetworkEvents(g_link.socket, events[0], &happened) != 0) {
-      ok = false;
-      break;
+    while (ReadOnce()) {
     }
-    if (happened.lNetworkEvents & (FD_READ | FD_CLOSE)) {
-      while (ReadOnce()) {
-      }
-    }
-    if (happened.lNetworkEvents & FD_CLOSE) g_link.ended = true;
   }
-  if (events[0] != WSA_INVALID_EVENT) ::WSACloseEvent(events[0]);
-  if (events[1] != nullptr) ::CloseHandle(events[1]);
+  for (const HANDLE event : events) {
+    if (event != nullptr) ::CloseHandle(event);
+  }
   return ok;
 }
 

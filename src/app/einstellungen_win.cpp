@@ -10,11 +10,13 @@
 
 #include <shlobj.h>
 
+#include <mutex>
+
 namespace tastwerk {
 namespace {
 
 constexpr UINT kSocketMessage = WM_APP + 1;
-constexpr UINT kHostHasRoomMessage = WM_APP + 2;
+constexpr UINT kHostSlowMessage = WM_APP + 2;
 constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
 constexpr UINT kHostWatchMs = 5000;
 constexpr UINT_PTR kReconnectTimer = 2;
@@ -25,6 +27,10 @@ UINT_PTR TimerId(PressFlow::Timer timer) {
 }
 
 }  // namespace
+
+Einstellungen::~Einstellungen() {
+  if (channel_) channel_->Close();
+}
 
 bool Einstellungen::Create(HINSTANCE instance) {
   WNDCLASSEXW windowClass{};
@@ -56,7 +62,7 @@ bool Einstellungen::Create(HINSTANCE instance) {
   if (!appComm_) return false;
   settings_.Attach(window_, instance);
 
-  hostPort_ = std::make_shared<HostWindow>(window_, kHostHasRoomMessage);
+  hostPort_ = std::make_shared<HostWindow>(window_, kHostSlowMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
   module_.emplace(*this, *channel_, *log_);
   socket_.emplace(window_, kSocketMessage);
@@ -89,13 +95,13 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kSocketMessage:
       OnSocket(wParam, lParam);
       return 0;
-    case kHostHasRoomMessage:
-      flow_->OnHostHasRoom();
+    case kHostSlowMessage: {
+      std::lock_guard lock(flowLock_);
+      flow_->OnHostSlow();
       return 0;
+    }
     case WM_TIMER:
-      if (wParam == kHostWatchTimer) module_->OnHostWatchTick();
-      if (wParam == kReconnectTimer) flow_->OnTimer(PressFlow::Timer::kReconnect);
-      if (wParam == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostCheck);
+      OnTimer(wParam);
       return 0;
     case WM_CLOSE:  // the close box, Alt+F4, Esc, or a polite request to end
       module_->Unload();
@@ -143,13 +149,33 @@ void Einstellungen::OnAppCommChange() {
   module_->OnHostText(text);
 }
 
+void Einstellungen::OnTimer(UINT_PTR timer) {
+  if (timer == kHostWatchTimer) {
+    module_->OnHostWatchTick();
+    // A host that hangs in the middle of a write was not slow to answer
+    // before it: it is watched from here.
+    if (!channel_->Idle()) {
+      std::lock_guard lock(flowLock_);
+      flow_->OnHostSlow();
+    }
+    return;
+  }
+  std::lock_guard lock(flowLock_);
+  if (timer == kReconnectTimer) flow_->OnTimer(PressFlow::Timer::kReconnect);
+  if (timer == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostCheck);
+}
+
 void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
+  std::lock_guard lock(flowLock_);
   std::string lastBytes;
   switch (socket_->OnSocketMessage(wParam, lParam, lastBytes)) {
     case WinLircSocket::Event::kConnected:
       status_.Connected();
       ShowWinLircStatus();
       flow_->OnConnected();
+      // The module's presses are read where they are written: on the host
+      // channel's thread. The settings window shows them on its own.
+      if (!settingsShown_ && socket_->ReportByEvent(hostPort_->SocketEvent())) channel_->StartFeeding(*this);
       break;
     case WinLircSocket::Event::kConnectFailed:
       status_.NotConnected();
@@ -177,6 +203,12 @@ void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcom
 // Only the settings window shows it; as the module, nobody would see it.
 void Einstellungen::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
 
+void Einstellungen::Feed() {
+  std::lock_guard lock(flowLock_);
+  flow_->OnHostHasRoom();
+  flow_->OnDataWaiting();
+}
+
 std::string Einstellungen::Read() {
   std::string received;
   socket_->Read(received);
@@ -193,9 +225,15 @@ void Einstellungen::StopTimer(PressFlow::Timer timer) {
 
 std::wstring Einstellungen::ApplicationDataFolder() { return GetSpecialFolder(CSIDL_APPDATA); }
 
-void Einstellungen::ConnectWinLirc() { flow_->Connect(); }
+void Einstellungen::ConnectWinLirc() {
+  std::lock_guard lock(flowLock_);
+  flow_->Connect();
+}
 
-void Einstellungen::CloseWinLirc() { flow_->Close(); }
+void Einstellungen::CloseWinLirc() {
+  std::lock_guard lock(flowLock_);
+  flow_->Close();
+}
 
 bool Einstellungen::HostWindowExists(std::int32_t hostWindow) {
   return ::IsWindow(HwndFromHandle32(hostWindow)) != FALSE;
@@ -211,7 +249,11 @@ void Einstellungen::SetHostWatch(bool on) {
 }
 
 void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) {
-  flow_->ShowNamesIn(*this);
+  {
+    std::lock_guard lock(flowLock_);
+    flow_->ShowNamesIn(*this);
+    settingsShown_ = true;
+  }
   settings_.Show(winLircPath, keyMap);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/settings_panel_win.h"
 #include "util/file_log_win.h"
 #include "util/unique_handle_win.h"
+#include "util/wait_lock.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
 
@@ -23,12 +24,14 @@
 
 namespace tastwerk {
 
-class Einstellungen final : public ModulePlatform, public PressFlow::Platform, public ReceivedKeyView,
-                           public SettingsOwner {
+class Einstellungen final : public ModulePlatform, public PressFlow::Platform, public HostChannel::Feeder,
+                           public ReceivedKeyView, public SettingsOwner {
  public:
   static constexpr wchar_t kClassName[] = L"TastwerkEinstellungen";
 
   Einstellungen() = default;
+  // The host channel's thread stops feeding before anything it uses goes.
+  ~Einstellungen() override;
   Einstellungen(const Einstellungen&) = delete;
   Einstellungen& operator=(const Einstellungen&) = delete;
 
@@ -44,6 +47,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
 
   void OnAppCommChange();
   void OnSocket(WPARAM wParam, LPARAM lParam);
+  void OnTimer(UINT_PTR timer);
   void OnCommand(int id, int code);
   void ShowWinLircStatus();
 
@@ -65,9 +69,11 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   bool Connect() override { return socket_->Connect(); }
   void CloseConnection() override { socket_->Close(); }
   std::string Read() override;
-  void ResumeReading() override { socket_->NotifyDataAgain(); }
   void StartTimer(PressFlow::Timer timer, int ms) override;
   void StopTimer(PressFlow::Timer timer) override;
+
+  // HostChannel::Feeder: the module's presses, read on the channel's thread.
+  void Feed() override;
 
   // ReceivedKeyView
   void ShowReceivedKey(const std::wstring& buttonName) override;
@@ -92,6 +98,10 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   std::optional<ModuleLife> module_;
   std::optional<WinLircSocket> socket_;
   std::optional<PressFlow> flow_;
+  // Held for every call of the flow and the socket, which the window's
+  // thread and the host channel's make.
+  WaitLock flowLock_;
+  bool settingsShown_ = false;
   WinLircStatus status_;
   // Last, so it goes first: destroying it destroys the window it owns while
   // everything the window's handlers use still exists.

@@ -26,7 +26,6 @@ void PressFlow::OnConnected() {
   if (closed_) return;
   if (log_.on()) log_.Write(L"WinLIRC: connected");
   reconnectDelay_.Reset();
-  StopPause();
   // A partial line of the old connection can never be completed.
   framer_.Reset();
 }
@@ -34,18 +33,16 @@ void PressFlow::OnConnected() {
 void PressFlow::OnConnectFailed() {
   if (closed_) return;
   if (log_.on()) log_.Write(L"WinLIRC: no connection (does it run and listen on port 8765?)");
-  StopPause();
   ScheduleReconnect();
 }
 
 void PressFlow::OnDataWaiting() {
   if (closed_) return;
   // While the host is slow, lines are left in the connection rather than
-  // piled up here; reading goes on when the host channel has room again.
-  if (Busy()) {
-    Pause();
-    return;
-  }
+  // piled up here. The host channel's thread, once it has delivered what
+  // waits, hands over the rest and reads on; the settings window has no
+  // host and is never busy.
+  if (Busy()) return;
   Take(platform_.Read());
 }
 
@@ -53,7 +50,6 @@ void PressFlow::OnClosed(std::string_view lastBytes) {
   if (closed_) return;
   Take(lastBytes);  // the last bytes before a close still count
   if (log_.on()) log_.Write(L"WinLIRC: the connection was closed");
-  StopPause();
   ScheduleReconnect();
 }
 
@@ -70,7 +66,15 @@ void PressFlow::OnTimer(Timer timer) {
 void PressFlow::OnHostHasRoom() {
   if (closed_) return;
   HandleWaitingLines();
-  ResumeIfPaused();
+}
+
+void PressFlow::OnHostSlow() {
+  if (closed_ || watchingTheHost_) return;
+  if (log_.on()) log_.Write(L"the host is slow to take texts: it is watched until it has taken them all");
+  watchingTheHost_ = true;
+  writtenAtLastCheck_ = host_.WrittenCount();
+  checksWithoutProgress_ = 0;
+  platform_.StartTimer(Timer::kStuckHostCheck, kStuckHostCheckMs);
 }
 
 void PressFlow::Close() {
@@ -127,27 +131,10 @@ void PressFlow::LogLine(std::string_view line, std::wstring_view outcome) {
   log_.Write(L"from WinLIRC: \"" + EscapedBytes(line) + L"\" -> " + std::wstring(outcome));
 }
 
-void PressFlow::Pause() {
-  if (paused_) return;
-  if (log_.on()) log_.Write(L"reading pauses: the host has not yet taken the texts before");
-  paused_ = true;
-  writtenAtLastCheck_ = host_.WrittenCount();
-  checksWithoutProgress_ = 0;
-  platform_.StartTimer(Timer::kStuckHostCheck, kStuckHostCheckMs);
-}
-
-void PressFlow::StopPause() {
-  if (!paused_) return;
-  paused_ = false;
+void PressFlow::StopWatchingTheHost() {
+  if (watchingTheHost_ && log_.on()) log_.Write(L"the host has taken every text");
+  watchingTheHost_ = false;
   platform_.StopTimer(Timer::kStuckHostCheck);
-}
-
-void PressFlow::ResumeIfPaused() {
-  if (paused_ && !Busy()) {
-    if (log_.on()) log_.Write(L"reading goes on");
-    StopPause();
-    platform_.ResumeReading();
-  }
 }
 
 void PressFlow::ScheduleReconnect() {
@@ -156,12 +143,12 @@ void PressFlow::ScheduleReconnect() {
   platform_.StartTimer(Timer::kReconnect, delay);
 }
 
-// While reading pauses: a host that takes texts, however slowly, is caught
-// up with all that waits; one that takes none for seconds loses the newest
-// presses, since WinLIRC comes first.
+// A host that takes texts, however slowly, is caught up with all that
+// waits; one that takes none for seconds loses the newest presses, since
+// WinLIRC comes first.
 void PressFlow::CheckForAStuckHost() {
-  if (!paused_) {
-    platform_.StopTimer(Timer::kStuckHostCheck);
+  if (!watchingTheHost_ || (host_.Idle() && waiting_.empty())) {
+    StopWatchingTheHost();
     return;
   }
   const std::size_t written = host_.WrittenCount();

@@ -1,9 +1,15 @@
 // The way of a button press, from WinLIRC's connection to the host channel:
 // the connection and its reconnect rhythm, the lines that wait in stream
-// order, when reading pauses and goes on, and what each line becomes (a
-// command handed to the host, or the button's name in the settings window).
-// The window object turns its socket and timer messages into these calls and
+// order, a host too stuck to wait for, and what each line becomes (a command
+// handed to the host, or the button's name in the settings window). The
+// window object turns its socket and timer messages into these calls and
 // lends the platform through Platform; the parsing is remote/'s.
+//
+// As the module, the host channel's thread reads the presses (OnDataWaiting,
+// then OnHostHasRoom, whenever it has delivered what it had), so that a
+// press goes to the host without a hand-over between threads. The window
+// object then makes every call under one lock; none of them waits for the
+// host.
 #pragma once
 
 #include "app/reconnect.h"
@@ -48,20 +54,19 @@ class PressFlow {
     virtual void CloseConnection() = 0;
     // What can be read now, a bounded helping; empty when nothing waits.
     virtual std::string Read() = 0;
-    // After a pause: asks to be told (OnDataWaiting) if data waits.
-    virtual void ResumeReading() = 0;
-    // A timer fires every `ms` until it is stopped.
+    // A timer fires every `ms` until it is stopped. Called on the window's
+    // thread only.
     virtual void StartTimer(Timer timer, int ms) = 0;
     virtual void StopTimer(Timer timer) = 0;
   };
 
   // While this many complete lines wait for their turn (the host is slow to
-  // take texts), reading pauses: the lines then wait in the connection,
-  // where TCP holds them back, instead of in our memory.
+  // take texts), nothing more is read: the lines then wait in the
+  // connection, where TCP holds them back, instead of in our memory.
   static constexpr std::size_t kMaxWaitingLines = 64;
-  // While reading pauses, the host is looked at every second; one that has
-  // taken no text for five looks in a row (Windows calls a window hung
-  // after 5 s without messages) is stuck.
+  // Once the host is slow to take a text, it is looked at every second
+  // until it has taken all; one that has taken no text for five looks in a
+  // row (Windows calls a window hung after 5 s without messages) is stuck.
   static constexpr int kStuckHostCheckMs = 1000;
   static constexpr int kChecksUntilStuck = 5;
   // A flood must not keep the thread busy for long: 16 helpings a look.
@@ -78,12 +83,18 @@ class PressFlow {
   void Connect();
   void OnConnected();
   void OnConnectFailed();
+  // Reads and acts on what WinLIRC has sent, unless lines still wait for
+  // the host channel: then whoever delivers them reads on afterwards.
   void OnDataWaiting();
   // The connection ended; `lastBytes` are what the peer sent before it.
   void OnClosed(std::string_view lastBytes);
   void OnTimer(Timer timer);
-  // A text has left the host channel's full queue.
+  // The host channel may have room: hands it the lines that wait.
   void OnHostHasRoom();
+  // The host did not take a text at once: it is watched from now on, and
+  // if it is stuck WinLIRC is read on (ReadOnDroppingTheNewest). Called on
+  // the window's thread.
+  void OnHostSlow();
   // The window is going away: the connection and the timers end, and
   // nothing is read, shown or sent from now on.
   void Close();
@@ -96,9 +107,7 @@ class PressFlow {
   void HandleLine(std::string_view line);
   void LogLine(std::string_view line, std::wstring_view outcome);
   bool Busy() { return waiting_.size() >= kMaxWaitingLines || !host_.HasRoom(); }
-  void Pause();
-  void StopPause();
-  void ResumeIfPaused();
+  void StopWatchingTheHost();
   void ScheduleReconnect();
   void CheckForAStuckHost();
   // WinLIRC writes to its clients with a blocking send on the thread that
@@ -117,7 +126,7 @@ class PressFlow {
   std::vector<std::string> completed_;
   std::deque<std::string> waiting_;
   ReconnectDelay reconnectDelay_;
-  bool paused_ = false;
+  bool watchingTheHost_ = false;
   std::size_t writtenAtLastCheck_ = 0;
   int checksWithoutProgress_ = 0;
   bool closed_ = false;

@@ -23,21 +23,38 @@ HostChannel::~HostChannel() {
   if (thread_.joinable()) thread_.detach();
 }
 
+void HostChannel::StartFeeding(Feeder& feeder) {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->closed) return;
+    state_->feeder = &feeder;
+  }
+  StartThread();
+  port_->Wake();
+}
+
 void HostChannel::Send(std::wstring payload) {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->closed || state_->queue.size() >= kMaxQueued) return;
     state_->queue.push_back(std::move(payload));
+    // The feeder sends on the channel's thread, which delivers as soon as
+    // the feeder returns: waking it would only cost a trip through the
+    // system.
+    if (state_->thread == std::this_thread::get_id()) return;
   }
-  state_->changed.WakeOne();
-  if (!thread_.joinable()) thread_ = std::thread(Deliver, state_, port_, log_, ownHandle_);
+  StartThread();
+  port_->Wake();
 }
 
 bool HostChannel::HasRoom() {
   std::lock_guard lock(state_->mutex);
-  if (state_->queue.size() < kMaxQueued) return true;
-  state_->roomWanted = true;
-  return false;
+  return state_->queue.size() < kMaxQueued;
+}
+
+bool HostChannel::Idle() {
+  std::lock_guard lock(state_->mutex);
+  return state_->queue.empty() && !state_->writing;
 }
 
 void HostChannel::Close() {
@@ -46,7 +63,9 @@ void HostChannel::Close() {
     state_->closed = true;
     state_->queue.clear();
   }
-  state_->changed.WakeOne();
+  port_->Wake();
+  // A feeder that has begun finishes before we return; none begins after.
+  std::lock_guard feeding(state_->feeding);
 }
 
 std::size_t HostChannel::WrittenCount() {
@@ -54,38 +73,70 @@ std::size_t HostChannel::WrittenCount() {
   return state_->written;
 }
 
-void HostChannel::Deliver(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
-                          const std::shared_ptr<Log>& log, std::int32_t ownHandle) {
+void HostChannel::StartThread() {
+  if (!thread_.joinable()) thread_ = std::thread(Run, state_, port_, log_, ownHandle_);
+}
+
+void HostChannel::Run(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
+                      const std::shared_ptr<Log>& log, std::int32_t ownHandle) {
+  {
+    std::lock_guard lock(state->mutex);
+    state->thread = std::this_thread::get_id();
+  }
   for (;;) {
-    std::wstring frame;
-    bool roomAgain = false;
+    std::optional<std::wstring> frame;
     {
       std::lock_guard lock(state->mutex);
-      while (!state->closed && state->queue.empty()) state->changed.Wait(state->mutex);
       if (state->closed) return;
-      frame = BuildFrame(ownHandle, state->queue.front());
-      state->queue.pop_front();
-      if (state->roomWanted && state->queue.size() <= kMaxQueued / 2) {
-        state->roomWanted = false;
-        roomAgain = true;
+      if (!state->queue.empty()) {
+        frame = BuildFrame(ownHandle, state->queue.front());
+        state->queue.pop_front();
+        state->writing = true;
       }
     }
-    if (roomAgain) port->RoomAgain();
-    const Clock::time_point waitStart = port->Now();
-    const HostWas host = WaitUntilHostIsFree(*state, *port);
-    if (host == HostWas::kClosed) return;
-    const Clock::time_point writeStart = port->Now();
-    if (log->on()) LogWrite(*log, frame, host, writeStart - waitStart);
+    if (frame) {
+      Deliver(*state, *port, *log, *frame);
+      continue;
+    }
+    if (!Feed(*state)) return;
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->closed) return;
+      if (!state->queue.empty()) continue;
+    }
+    port->WaitForWork();
+  }
+}
+
+bool HostChannel::Feed(State& state) {
+  std::lock_guard feeding(state.feeding);
+  Feeder* feeder = nullptr;
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.closed) return false;
+    feeder = state.feeder;
+  }
+  if (feeder) feeder->Feed();
+  return true;
+}
+
+void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring& frame) {
+  const Clock::time_point waitStart = port.Now();
+  const HostWas host = WaitUntilHostIsFree(state, port);
+  if (host != HostWas::kClosed) {
+    const Clock::time_point writeStart = port.Now();
+    if (log.on()) LogWrite(log, frame, host, writeStart - waitStart);
     // A write that has begun is finished whatever happens meanwhile: the
     // host may be handling it already, and a text must arrive whole.
-    port->WriteText(frame);
-    const auto handled = std::chrono::duration_cast<std::chrono::milliseconds>(port->Now() - writeStart);
-    if (handled >= std::chrono::seconds(1) && log->on()) {
-      log->Write(L"to the host: it took " + std::to_wstring(handled.count()) + L" ms to handle the text (busy)");
+    port.WriteText(frame);
+    const auto handled = std::chrono::duration_cast<std::chrono::milliseconds>(port.Now() - writeStart);
+    if (handled >= std::chrono::seconds(1) && log.on()) {
+      log.Write(L"to the host: it took " + std::to_wstring(handled.count()) + L" ms to handle the text (busy)");
     }
-    std::lock_guard lock(state->mutex);
-    ++state->written;
   }
+  std::lock_guard lock(state.mutex);
+  if (host != HostWas::kClosed) ++state.written;
+  state.writing = false;
 }
 
 void HostChannel::LogWrite(Log& log, const std::wstring& frame, HostWas host, Clock::duration waited) {
@@ -111,6 +162,7 @@ HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port) 
   const Clock::time_point deadline = port.Now() + kEmptyWindowWait;
   Clock::duration slowestAnswer{};
   HostWas host = HostWas::kSilent;
+  bool saidSlow = false;
   for (;;) {
     if (IsClosed(state.mutex, state.closed)) return HostWas::kClosed;
     Clock::time_point now = port.Now();
@@ -123,6 +175,10 @@ HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port) 
       const std::optional<bool> holdsText = port.HostHoldsText(left);
       if (holdsText == false) return IsClosed(state.mutex, state.closed) ? HostWas::kClosed : HostWas::kFree;
       if (holdsText) host = HostWas::kHoldingText;
+      if (!saidSlow) {
+        saidSlow = true;
+        port.HostIsSlow();
+      }
       slowestAnswer = std::max(slowestAnswer, port.Now() - now);
       now = port.Now();
       if (now >= deadline) continue;

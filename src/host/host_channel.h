@@ -13,6 +13,13 @@
 // thread of the channel's own, which waits for each write as long as the
 // host needs and never gives one up, while the program's window thread only
 // queues texts and never waits for the host at all.
+//
+// A press should reach the host as soon as it can, and handing a text from
+// one thread to another costs a wake-up of the other thread each time. So
+// the channel's thread fetches presses itself: whenever its queue is empty
+// it asks its feeder for more (the feeder reads WinLIRC and sends on this
+// same thread), and sleeps until a text is sent from elsewhere or the feeder
+// may have news.
 #pragma once
 
 #include "host/host_sender.h"
@@ -45,6 +52,15 @@ class HostChannel final : public HostSender {
   // of presses: more than any host hiccup that still deserves to be caught up.
   static constexpr std::size_t kMaxQueued = 64;
 
+  // What gives the channel texts on its own thread.
+  class Feeder {
+   public:
+    virtual ~Feeder() = default;
+    // Called on the channel's thread whenever its queue is empty, never
+    // after Close has returned; may Send. Must not wait for the host.
+    virtual void Feed() = 0;
+  };
+
   // What the channel needs of the platform. Called on the channel's thread
   // only, one call at a time.
   class Port {
@@ -60,10 +76,15 @@ class HostChannel final : public HostSender {
     // The pause between two polls.
     virtual void Pause(std::chrono::milliseconds duration) = 0;
     virtual Clock::time_point Now() = 0;
-    // A full queue has drained to half; tells the window thread so
-    // (HasRoom). Half, so that a long burst wakes it once per 32 texts,
-    // not once per text.
-    virtual void RoomAgain() = 0;
+    // Sleeps until Wake, or until the feeder may have something; may also
+    // return for nothing.
+    virtual void WaitForWork() = 0;
+    // Ends a WaitForWork that is under way, or the next one. Called on any
+    // thread.
+    virtual void Wake() = 0;
+    // The host did not take a text at once: tells the window thread, which
+    // then watches whether the host is stuck.
+    virtual void HostIsSlow() = 0;
   };
 
   // The log is shared with the thread, which may outlive the channel.
@@ -74,8 +95,14 @@ class HostChannel final : public HostSender {
   HostChannel(const HostChannel&) = delete;
   HostChannel& operator=(const HostChannel&) = delete;
 
+  // From now on the thread asks `feeder` for texts whenever its queue is
+  // empty, until Close.
+  void StartFeeding(Feeder& feeder);
+
   void Send(std::wstring payload) override;
   bool HasRoom() override;
+  bool Idle() override;
+  // Also waits for a Feed under way to end, which never waits for the host.
   void Close() override;
 
   std::size_t WrittenCount() override;
@@ -84,16 +111,23 @@ class HostChannel final : public HostSender {
   // Shared with the thread, which may outlive the channel.
   struct State {
     WaitLock mutex;
-    WakeUp changed;
     std::deque<std::wstring> queue;
     std::size_t written = 0;
-    bool roomWanted = false;
+    bool writing = false;
     bool closed = false;
+    std::thread::id thread;  // the channel's, once it runs
+    Feeder* feeder = nullptr;
+    // Held while the feeder runs, so that Close can wait for it to end.
+    WaitLock feeding;
   };
 
   enum class HostWas { kFree, kHoldingText, kSilent, kClosed };
-  static void Deliver(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
-                      const std::shared_ptr<Log>& log, std::int32_t ownHandle);
+  static void Run(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
+                  const std::shared_ptr<Log>& log, std::int32_t ownHandle);
+  static void Deliver(State& state, Port& port, Log& log, const std::wstring& frame);
+  // Lets the feeder send; false once the channel is closed.
+  static bool Feed(State& state);
+  void StartThread();
   // Polls until the host's window is empty or kEmptyWindowWait has passed;
   // says what the host did meanwhile, or that the channel was closed.
   static HostWas WaitUntilHostIsFree(State& state, Port& port);
@@ -103,7 +137,8 @@ class HostChannel final : public HostSender {
   const std::shared_ptr<Port> port_;
   const std::shared_ptr<Log> log_;
   const std::int32_t ownHandle_;
-  // Started with the first text: the settings window never sends one.
+  // Started with the first text or the feeder: the settings window has
+  // neither.
   std::thread thread_;
 };
 

@@ -14,10 +14,12 @@ class HostSender {
   // Puts `payload` behind the texts already waiting; each is written once,
   // in this order. Dropped only when there is no room or after Close.
   virtual void Send(std::wstring payload) = 0;
-  // False while the waiting texts fill the queue. The channel then says
-  // when a text has left it (HostChannel::Port::RoomAgain), so a caller
-  // that holds lines back knows when to go on.
+  // False while the waiting texts fill the queue. The channel's thread asks
+  // for more once it has delivered them (HostChannel::Feeder), so a caller
+  // that holds lines back hands them over then.
   virtual bool HasRoom() = 0;
+  // Nothing waits and nothing is being written.
+  virtual bool Idle() = 0;
   // How many texts have been written so far: a host that takes none for a
   // while is stuck, not just slow.
   virtual std::size_t WrittenCount() = 0;

@@ -14,6 +14,12 @@ std::int32_t Handle32FromHwnd(HWND window) {
   return static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(window));
 }
 
+HostWindow::HostWindow(HWND notify, UINT hostIsSlow)
+    : notify_(notify),
+      hostIsSlow_(hostIsSlow),
+      wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      socketEvent_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
 std::optional<bool> HostWindow::HostHoldsText(std::chrono::milliseconds timeout) {
   // Two characters are enough to tell empty from not empty. A read that
   // gives up is harmless whatever becomes of it, unlike a write; a host
@@ -38,6 +44,19 @@ void HostWindow::WriteText(const std::wstring& frame) {
 
 void HostWindow::Pause(std::chrono::milliseconds duration) { ::Sleep(static_cast<DWORD>(duration.count())); }
 
-void HostWindow::RoomAgain() { ::PostMessageW(notify_, roomAgain_, 0, 0); }
+void HostWindow::WaitForWork() {
+  const HANDLE events[] = {wake_.get(), socketEvent_.get()};
+  // Without its events (the system had none to give) the thread looks
+  // again a poll interval later rather than spinning.
+  if (!wake_ || !socketEvent_ || ::WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_FAILED) {
+    ::Sleep(static_cast<DWORD>(HostChannel::kPollInterval.count()));
+  }
+}
+
+void HostWindow::Wake() {
+  if (wake_) ::SetEvent(wake_.get());
+}
+
+void HostWindow::HostIsSlow() { ::PostMessageW(notify_, hostIsSlow_, 0, 0); }
 
 }  // namespace tastwerk

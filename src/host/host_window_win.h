@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/host_channel.h"
+#include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
 #include <atomic>
@@ -18,8 +19,13 @@ std::int32_t Handle32FromHwnd(HWND window);
 
 class HostWindow final : public HostChannel::Port {
  public:
-  // `roomAgain` is posted to `notify` when a text has left a full queue.
-  HostWindow(HWND notify, UINT roomAgain) : notify_(notify), roomAgain_(roomAgain) {}
+  // `hostIsSlow` is posted to `notify` when the host does not take a text
+  // at once.
+  HostWindow(HWND notify, UINT hostIsSlow);
+  // Set by the system when WinLIRC's socket has news (WSAEventSelect); it
+  // wakes the channel's thread, whose feeder reads the socket. It resets as
+  // the wait ends.
+  HANDLE SocketEvent() const { return socketEvent_.get(); }
   // The module learns the host's window during start-up, before it sends.
   void Attach(std::int32_t handle) { window_ = HwndFromHandle32(handle); }
 
@@ -30,12 +36,16 @@ class HostWindow final : public HostChannel::Port {
   void WriteText(const std::wstring& frame) override;
   void Pause(std::chrono::milliseconds duration) override;
   HostChannel::Clock::time_point Now() override { return HostChannel::Clock::now(); }
-  void RoomAgain() override;
+  void WaitForWork() override;
+  void Wake() override;
+  void HostIsSlow() override;
 
  private:
   std::atomic<HWND> window_ = nullptr;
   const HWND notify_;
-  const UINT roomAgain_;
+  const UINT hostIsSlow_;
+  const UniqueHandle wake_;
+  const UniqueHandle socketEvent_;
 };
 
 }  // namespace tastwerk

@@ -5,6 +5,8 @@
 namespace tastwerk {
 
 bool WinLircSocket::Connect(std::uint16_t port) {
+  byEvent_ = false;
+  endPosted_ = false;
   socket_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!socket_) return false;
   // WSAAsyncSelect makes the socket non-blocking; connect then returns at
@@ -49,22 +51,35 @@ WinLircSocket::Event WinLircSocket::OnSocketMessage(WPARAM wParam, LPARAM lParam
   }
 }
 
+bool WinLircSocket::ReportByEvent(HANDLE event) {
+  // A notification already posted for this socket still arrives, and is
+  // still handled; the event is set for what comes after.
+  if (!socket_ || ::WSAEventSelect(socket_.get(), event, FD_READ | FD_CLOSE) != 0) return false;
+  byEvent_ = true;
+  return true;
+}
+
 void WinLircSocket::ReadAvailable(std::string& received, int maxReads) {
+  if (!socket_) return;
   char buffer[4096];
   for (int reads = 0; reads < maxReads; ++reads) {
     const int count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
-    if (count <= 0) return;  // WSAEWOULDBLOCK: all read; 0: peer closed
+    if (count < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) return;  // all read
+    if (count <= 0) {
+      // The peer closed or the connection broke. Told by messages, Winsock
+      // posts FD_CLOSE itself; told by the event, we post it, as it would,
+      // so that the window's thread ends the connection as always.
+      if (byEvent_ && !endPosted_) {
+        endPosted_ = true;
+        ::PostMessageW(window_, message_, static_cast<WPARAM>(socket_.get()), WSAMAKESELECTREPLY(FD_CLOSE, 0));
+      }
+      return;
+    }
     received.append(buffer, static_cast<std::size_t>(count));
     // Less than asked for is all there was: asking again would only say so,
     // at the cost of a trip through the system, and bytes that come later
     // are announced again.
     if (count < static_cast<int>(sizeof buffer)) return;
-  }
-}
-
-void WinLircSocket::NotifyDataAgain() const {
-  if (socket_) {
-    ::PostMessageW(window_, message_, static_cast<WPARAM>(socket_.get()), WSAMAKESELECTREPLY(FD_READ, 0));
   }
 }
 

@@ -1,5 +1,8 @@
-// The TCP connection to WinLIRC, driven by window messages (WSAAsyncSelect)
-// so that it never blocks the one thread the program has.
+// The TCP connection to WinLIRC, never blocking: its news arrives as window
+// messages (WSAAsyncSelect), and once connected it may instead set an event
+// that another thread waits for (WSAEventSelect), so that the thread that
+// writes to the host reads the presses itself. The end of the connection is
+// always told as a window message. Not thread-safe: one thread at a time.
 #pragma once
 
 #include "util/unique_handle_win.h"
@@ -30,11 +33,13 @@ class WinLircSocket {
   Event OnSocketMessage(WPARAM wParam, LPARAM lParam, std::string& received);
 
   // Appends what can be read now, up to 64 KiB, to `received`. Winsock
-  // tells us again (kData) while more is left.
+  // tells us again (kData, or the event) while more is left.
   void Read(std::string& received) { ReadAvailable(received, kReadsPerMessage); }
 
-  // Asks for another kData notification, to go on reading after a pause.
-  void NotifyDataAgain() const;
+  // From now on the connection's news sets `event` instead of arriving as
+  // messages; a read that finds the connection ended posts its kClosed
+  // message, once. False (and messages as before) if the system refuses.
+  bool ReportByEvent(HANDLE event);
 
   void Close() { socket_.reset(); }
 
@@ -47,6 +52,8 @@ class WinLircSocket {
   HWND window_;
   UINT message_;
   UniqueSocket socket_;
+  bool byEvent_ = false;
+  bool endPosted_ = false;
 };
 
 }  // namespace tastwerk

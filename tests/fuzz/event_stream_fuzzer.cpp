@@ -26,6 +26,7 @@ class RecordingHost final : public HostSender {
   std::vector<std::wstring> texts;
   void Send(std::wstring payload) override { texts.push_back(std::move(payload)); }
   bool HasRoom() override { return true; }
+  bool Idle() override { return true; }
   void Close() override {}
   std::size_t WrittenCount() override { return texts.size(); }
 };
@@ -49,7 +50,6 @@ class Pieces final : public PressFlow::Platform {
   bool Connect() override { return true; }
   void CloseConnection() override {}
   std::string Read() override { return std::string(std::exchange(next, {})); }
-  void ResumeReading() override {}
   void StartTimer(PressFlow::Timer, int) override {}
   void StopTimer(PressFlow::Timer) override {}
 };

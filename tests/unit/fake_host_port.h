@@ -71,9 +71,22 @@ class FakeHostPort final : public HostChannel::Port {
     std::lock_guard lock(mutex_);
     return now_;
   }
-  void RoomAgain() override {
+  void WaitForWork() override {
+    std::unique_lock lock(mutex_);
+    sleeping_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return woken_; });
+    woken_ = false;
+    sleeping_ = false;
+  }
+  void Wake() override {
     std::lock_guard lock(mutex_);
-    ++roomAgain_;
+    woken_ = true;
+    changed_.notify_all();
+  }
+  void HostIsSlow() override {
+    std::lock_guard lock(mutex_);
+    ++slowNotices_;
     changed_.notify_all();
   }
 
@@ -117,15 +130,18 @@ class FakeHostPort final : public HostChannel::Port {
     std::lock_guard lock(mutex_);
     return writesBegun_;
   }
-  int roomAgain() {
+  int slowNotices() {
     std::lock_guard lock(mutex_);
-    return roomAgain_;
+    return slowNotices_;
   }
 
   // Read inside WaitFor's predicate, under the lock.
   std::vector<Write> writes_;
   int writesBegun_ = 0;
-  int roomAgain_ = 0;
+  int slowNotices_ = 0;
+  bool sleeping_ = false;  // in WaitForWork
+  // In WaitForWork with no Wake pending; read in WaitFor's predicate.
+  bool asleep() const { return sleeping_ && !woken_; }
   int totalPolls_ = 0;
   int pausesBegun_ = 0;
 
@@ -135,6 +151,7 @@ class FakeHostPort final : public HostChannel::Port {
   HostChannel::Clock::time_point now_{std::chrono::hours(1)};
   HostChannel::Clock::time_point firstPoll_{};
   bool holdPauses_ = false;
+  bool woken_ = false;
   bool holding_ = false;
   int heldPolls_ = 0;
   int polls_ = 0;

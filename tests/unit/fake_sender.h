@@ -29,6 +29,7 @@ class FakeSender final : public HostSender {
     ++roomChecksWhenFull;
     return false;
   }
+  bool Idle() override { return waiting_ == 0; }
   void Close() override { closed = true; }
   std::size_t WrittenCount() override { return written_; }
 

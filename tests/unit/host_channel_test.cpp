@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tastwerk {
 namespace {
@@ -32,17 +36,18 @@ struct PollCase {
   ms pollCost;
   ms expectedWait;
   int expectedPolls;
+  int expectedSlowNotices;  // the window thread is told once a text
 };
 
 TEST(HostChannel, WaitsUntilTheHostHasTakenThePreviousTextButNoLongerThanTheClockAllows) {
   const PollCase cases[] = {
-      {"host empties at once", 0, ms{0}, ms{0}, 1},
-      {"host empties after three polls", 3, ms{0}, ms{30}, 4},
-      {"host never empties: 255 polls 10 ms apart", -1, ms{0}, ms{2550}, 255},
+      {"host empties at once", 0, ms{0}, ms{0}, 1, 0},
+      {"host empties after three polls", 3, ms{0}, ms{30}, 4, 1},
+      {"host never empties: 255 polls 10 ms apart", -1, ms{0}, ms{2550}, 255, 1},
       // Counted in polls, 255 answers of 400 ms would hold one text for
       // almost two minutes.
-      {"host never empties and answers each poll slowly", -1, ms{400}, ms{2550}, 6},
-      {"host does not answer at all", -1, ms{60'000}, ms{2550}, 1},
+      {"host never empties and answers each poll slowly", -1, ms{400}, ms{2550}, 6, 1},
+      {"host does not answer at all, for either text", -1, ms{60'000}, ms{2550}, 1, 2},
   };
   for (const PollCase& c : cases) {
     auto host = std::make_shared<FakeHostPort>();
@@ -57,6 +62,7 @@ TEST(HostChannel, WaitsUntilTheHostHasTakenThePreviousTextButNoLongerThanTheCloc
     EXPECT_EQ(writes[1].frame, L"42|second") << c.behaviour;
     EXPECT_EQ(writes[1].waited, c.expectedWait) << c.behaviour;
     EXPECT_EQ(writes[1].polls, c.expectedPolls) << c.behaviour;
+    EXPECT_EQ(host->slowNotices(), c.expectedSlowNotices) << c.behaviour;
   }
 }
 
@@ -79,7 +85,7 @@ TEST(HostChannel, AWriteTheHostHoldsUpIsWaitedForAndNeverRepeatedAndTheRestFollo
   EXPECT_EQ(channel.WrittenCount(), 4u);
 }
 
-TEST(HostChannel, AFullQueueHasNoRoomUntilATextLeavesItAndThenSaysSoOnce) {
+TEST(HostChannel, AFullQueueHasNoRoomUntilATextLeavesIt) {
   auto host = std::make_shared<FakeHostPort>();
   host->SetHoldWrites(true);
   HostChannel channel(host, 7, NoLog());
@@ -92,10 +98,8 @@ TEST(HostChannel, AFullQueueHasNoRoomUntilATextLeavesItAndThenSaysSoOnce) {
   EXPECT_FALSE(channel.HasRoom());
   EXPECT_FALSE(channel.HasRoom());
   channel.Send(L"beyond the bound");  // a caller that did not ask: dropped
-  EXPECT_EQ(host->roomAgain(), 0);
   host->SetHoldWrites(false);
   ASSERT_TRUE(host->WaitForWrites(1 + HostChannel::kMaxQueued));
-  EXPECT_EQ(host->roomAgain(), 1);
   const std::vector<std::wstring> frames = host->frames();
   ASSERT_EQ(frames.size(), 1 + HostChannel::kMaxQueued);
   EXPECT_EQ(frames[1], L"7|t0");
@@ -145,6 +149,97 @@ TEST(HostChannel, GoingAwayDoesNotWaitForAWriteThatAHungHostHoldsUp) {
   host->SetHoldWrites(false);
   ASSERT_TRUE(host->WaitForWrites(1));
   EXPECT_EQ(host->frames(), std::vector<std::wstring>{L"7|held"});
+}
+
+// Hands the channel one batch of texts a call, as the module's presses come
+// from WinLIRC, and records what the channel was doing when it asked.
+class BatchFeeder final : public HostChannel::Feeder {
+ public:
+  BatchFeeder(HostChannel& channel, std::vector<std::vector<std::wstring>> batches)
+      : channel_(channel), batches_(std::move(batches)) {}
+
+  void Feed() override {
+    std::unique_lock lock(mutex_);
+    ++feeds_;
+    if (!channel_.Idle()) ++feedsWhileBusy_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !holdFeeds_; });
+    if (next_ < batches_.size()) {
+      for (const std::wstring& text : batches_[next_]) channel_.Send(text);
+      ++next_;
+    }
+  }
+  void HoldFeeds(bool hold) {
+    std::lock_guard lock(mutex_);
+    holdFeeds_ = hold;
+    changed_.notify_all();
+  }
+  bool WaitForFeeds(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return feeds_ >= count; });
+  }
+  int feeds() {
+    std::lock_guard lock(mutex_);
+    return feeds_;
+  }
+  int feedsWhileBusy() {
+    std::lock_guard lock(mutex_);
+    return feedsWhileBusy_;
+  }
+
+ private:
+  HostChannel& channel_;
+  const std::vector<std::vector<std::wstring>> batches_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;
+  int feeds_ = 0;
+  int feedsWhileBusy_ = 0;
+  bool holdFeeds_ = false;
+};
+
+TEST(HostChannel, ItsThreadAsksTheFeederForTextsWhenItHasDeliveredAllAndSleepsWhenThereAreNone) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->pollsUntilTaken = 2;  // each text waits a little for the one before
+  HostChannel channel(host, 7, NoLog());
+  BatchFeeder feeder(channel, {{L"a", L"b", L"c"}, {}, {L"d"}});
+  channel.Send(L"Register");  // sent from elsewhere: wakes the thread
+  channel.StartFeeding(feeder);
+  const auto asleep = [](const FakeHostPort& port) { return port.asleep(); };
+  ASSERT_TRUE(host->WaitForWrites(4));
+  // The second batch is empty; woken (as by the socket), the thread asks
+  // again, and the third comes in.
+  host->Wake();
+  ASSERT_TRUE(host->WaitForWrites(5));
+  EXPECT_EQ(host->frames(), (std::vector<std::wstring>{L"7|Register", L"7|a", L"7|b", L"7|c", L"7|d"}));
+  EXPECT_EQ(feeder.feedsWhileBusy(), 0) << "asked only once every text was written";
+  // Nothing more to feed: the thread sleeps instead of asking again.
+  ASSERT_TRUE(host->WaitFor(asleep));
+  const int feeds = feeder.feeds();
+  GiveTheThreadAChanceToWrite();
+  EXPECT_EQ(feeder.feeds(), feeds);
+}
+
+TEST(HostChannel, CloseWaitsForAFeedUnderWayAndNoneBeginsAfterIt) {
+  auto host = std::make_shared<FakeHostPort>();
+  HostChannel channel(host, 7, NoLog());
+  BatchFeeder feeder(channel, {{L"sent while closing"}});
+  feeder.HoldFeeds(true);
+  channel.StartFeeding(feeder);
+  ASSERT_TRUE(feeder.WaitForFeeds(1));
+  std::atomic<bool> closed = false;
+  std::thread closer([&] {
+    channel.Close();
+    closed = true;
+  });
+  GiveTheThreadAChanceToWrite();
+  EXPECT_FALSE(closed) << "the feeder may still use what the window owns";
+  feeder.HoldFeeds(false);
+  closer.join();
+  host->Wake();
+  GiveTheThreadAChanceToWrite();
+  EXPECT_EQ(feeder.feeds(), 1);
+  EXPECT_TRUE(host->frames().empty()) << "closed: what the feeder sent is dropped";
 }
 
 }  // namespace

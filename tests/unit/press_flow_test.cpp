@@ -34,7 +34,6 @@ class FakeLink final : public PressFlow::Platform {
   int connects = 0;
   int closes = 0;
   int reads = 0;
-  int resumes = 0;
   std::map<Timer, int> running;  // each timer's period
   std::vector<int> reconnectDelays;
 
@@ -50,7 +49,6 @@ class FakeLink final : public PressFlow::Platform {
     unread.pop_front();
     return bytes;
   }
-  void ResumeReading() override { ++resumes; }
   void StartTimer(Timer timer, int ms) override {
     running[timer] = ms;
     if (timer == Timer::kReconnect) reconnectDelays.push_back(ms);
@@ -152,33 +150,31 @@ TEST_F(PressFlowTest, ABurstOfManyLinesInOneReadIsHandedOverWhole) {
   EXPECT_EQ(Commands(), expected);
 }
 
-TEST_F(PressFlowTest, ReadingPausesWhileTheHostChannelIsFullAndGoesOnInOrderOnceTheHostTakesTexts) {
+TEST_F(PressFlowTest, WhileTheHostChannelIsFullNothingIsReadAndOnceItHasRoomTheLinesGoOnInOrder) {
   host_.capacity = 5;  // "Register" and four more, say, wait for a busy host
   Arrive(Digits(0, 3));
   Arrive(Digits(3, 4));
   EXPECT_EQ(Commands(), DigitCommands(0, 5));
   // The channel is full: the socket is not read, the lines stay in the
-  // connection, and the host is watched.
+  // connection.
   link_.unread.push_back(Digits(7, 10));
   flow_.OnDataWaiting();
   EXPECT_EQ(link_.unread.size(), 1u);
-  EXPECT_TRUE(link_.Runs(Timer::kStuckHostCheck));
-  EXPECT_EQ(link_.running[Timer::kStuckHostCheck], PressFlow::kStuckHostCheckMs);
 
+  // As the channel's thread does once it has delivered: hand over, read on.
   host_.Take(1);
   flow_.OnHostHasRoom();
+  flow_.OnDataWaiting();
   EXPECT_EQ(Commands(), DigitCommands(0, 6)) << "the two lines already read go first";
-  EXPECT_EQ(link_.resumes, 0) << "still full";
+  EXPECT_EQ(link_.unread.size(), 1u) << "still full";
   host_.Take(5);
-  flow_.OnHostHasRoom();
-  EXPECT_EQ(link_.resumes, 1);
-  EXPECT_FALSE(link_.Runs(Timer::kStuckHostCheck));
   host_.capacity = 1000;
-  flow_.OnDataWaiting();  // what the resumed socket says
+  flow_.OnHostHasRoom();
+  flow_.OnDataWaiting();
   EXPECT_EQ(Commands(), DigitCommands(0, 17));
 }
 
-TEST_F(PressFlowTest, ABigReadPausesAtTheBoundOfWaitingLinesToo) {
+TEST_F(PressFlowTest, ABigReadStopsReadingAtTheBoundOfWaitingLinesToo) {
   host_.capacity = 1;
   Arrive(Digits(0, 1 + PressFlow::kMaxWaitingLines));
   link_.unread.push_back(Digits(0, 1));
@@ -188,7 +184,6 @@ TEST_F(PressFlowTest, ABigReadPausesAtTheBoundOfWaitingLinesToo) {
   host_.Take(1);
   flow_.OnHostHasRoom();
   EXPECT_EQ(Commands(), DigitCommands(0, 1 + PressFlow::kMaxWaitingLines));
-  EXPECT_EQ(link_.resumes, 1);
 }
 
 struct StuckCase {
@@ -211,7 +206,9 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     link.unread.push_back(Digits(0, 1 + PressFlow::kMaxWaitingLines));
     flow.OnDataWaiting();
     link.unread.push_back(Digits(1, 200));
-    flow.OnDataWaiting();  // busy: paused
+    flow.OnHostSlow();  // the channel's thread says the host did not take the first text at once
+    flow.OnHostSlow();  // and again for the next: one watch
+    EXPECT_EQ(link.running[Timer::kStuckHostCheck], PressFlow::kStuckHostCheckMs) << c.behaviour;
     for (int look = 1; look <= PressFlow::kChecksUntilStuck; ++look) {
       EXPECT_EQ(link.unread.size(), 1u) << c.behaviour << ", look " << look;
       if (c.hostTakesATextEachLook) {
@@ -221,7 +218,8 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
       flow.OnTimer(Timer::kStuckHostCheck);
     }
     EXPECT_EQ(link.unread.empty(), c.expectDropping) << c.behaviour;
-    // Then the host comes back: what was kept goes on, in order.
+    // Then the host comes back: what was kept goes on, in order, and the
+    // watch ends once the host has taken every text.
     host.capacity = 100000;
     host.Take(100000);
     flow.OnHostHasRoom();
@@ -234,6 +232,10 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     }
     expected.push_back(L"CtrlNumberClick|0");
     EXPECT_EQ(host.sent, expected) << c.behaviour;
+    EXPECT_TRUE(link.Runs(Timer::kStuckHostCheck)) << c.behaviour << ": the last texts are not yet written";
+    host.Take(100000);
+    flow.OnTimer(Timer::kStuckHostCheck);
+    EXPECT_FALSE(link.Runs(Timer::kStuckHostCheck)) << c.behaviour;
   }
 }
 
@@ -265,7 +267,7 @@ TEST_F(PressFlowTest, AfterCloseNothingIsReadShownOrSentAndNoTimerRuns) {
   host_.capacity = 1;
   Arrive(Digits(0, 3));  // one sent, two waiting
   link_.unread.push_back(Digits(3, 1));
-  flow_.OnDataWaiting();  // paused
+  flow_.OnHostSlow();
   flow_.OnConnectFailed();
   flow_.Close();
   EXPECT_EQ(link_.closes, 1);
@@ -277,10 +279,10 @@ TEST_F(PressFlowTest, AfterCloseNothingIsReadShownOrSentAndNoTimerRuns) {
   flow_.OnConnectFailed();
   flow_.OnTimer(Timer::kReconnect);
   flow_.OnTimer(Timer::kStuckHostCheck);
+  flow_.OnHostSlow();
   flow_.Connect();
   EXPECT_EQ(Commands(), DigitCommands(0, 1));
   EXPECT_EQ(link_.connects, 0);
-  EXPECT_EQ(link_.resumes, 0);
   EXPECT_TRUE(link_.running.empty());
   flow_.Close();
   EXPECT_EQ(link_.closes, 1) << "closed once";
