@@ -136,6 +136,9 @@ class Host {
     lastText_ = text;
     const LRESULT result = ::DefWindowProcA(hwnd_, WM_SETTEXT, wParam, lParam);
     TextIsWaiting();
+    // A host that hangs while it handles a text, after it had answered
+    // quickly that its window was empty: the sender's write does not return.
+    if (hangInNextTextMs_ != 0) ::Sleep(std::exchange(hangInNextTextMs_, 0));
     return result;
   }
 
@@ -207,6 +210,13 @@ class Host {
         return;
       }
       ::Sleep(static_cast<DWORD>(*ms));
+    } else if (command == "hang-in-next-text") {
+      const auto ms = outside::ParseInteger(argument, 0, INT32_MAX);
+      if (!ms) {
+        outside::Complain("refhost: hang-in-next-text needs milliseconds");
+        return;
+      }
+      hangInNextTextMs_ = static_cast<DWORD>(*ms);
     } else if (command == "slow-reads") {
       const auto ms = outside::ParseInteger(argument, 0, INT32_MAX);
       if (!ms) {
@@ -271,6 +281,7 @@ class Host {
   ClearAfter clearAfter_;
   bool clearTimerRunning_ = false;
   DWORD slowReadsMs_ = 0;
+  DWORD hangInNextTextMs_ = 0;
   std::optional<std::string> lastText_;
   std::deque<std::string> shown_;
   std::shared_ptr<CommandQueue> commands_;

@@ -232,6 +232,40 @@ TEST_F(FaultTest, AHostHungForGoodNeverStallsWinLircAndHoldsOnlyABoundedBacklog)
          std::to_string(idleKb) + " -> " + std::to_string(peakKb) + " KB");
 }
 
+TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadOn) {
+  // The log says when Tastwerk reads on at a stuck host; nothing else can be
+  // seen of it before the connection fills, hours of presses later.
+  Configure(L"");
+  ASSERT_TRUE(ini_.Write(SettingsFile(), L"Diagnose", L"Protokoll", L"1"));
+  host_.emplace(ReferenceHost::Options{L"0", true});
+  winlirc_ = StartServer();
+  StartTastwerk(L"/Mod");
+  ReferenceHost& host = *host_;
+  ASSERT_EQ(host.WaitForRecords(1).size(), 1u) << "no Register";
+  ASSERT_TRUE(winlirc_->WriteLine("wait-clients 1"));
+  ASSERT_TRUE(winlirc_->WriteLine(Digits(0, 1)));
+  ASSERT_EQ(host.WaitForRecords(2).size(), 2u);
+
+  // The host answers at once that its window is empty, takes the next
+  // text and hangs while it handles it, for good.
+  ASSERT_TRUE(host.Tell("hang-in-next-text 600000"));
+  ASSERT_TRUE(winlirc_->WriteLine(Digits(1, 1)));
+  ASSERT_EQ(host.WaitForRecords(3).size(), 3u);
+  ASSERT_TRUE(winlirc_->WriteLine(Digits(2, 200)));
+  const std::wstring logFile = moduleDir_ + L"\\Tastwerk.log";
+  const auto readOn = [&] {
+    for (const std::string& line : testing::ReadLines(logFile)) {
+      if (line.find("lines from WinLIRC dropped, so that WinLIRC is not held up") != std::string::npos) return true;
+    }
+    return false;
+  };
+  // The host watch looks every 5 s, then five looks a second apart.
+  EXPECT_TRUE(PollUntil(readOn, 60s)) << "the presses behind the hung write were never read";
+  EXPECT_TRUE(tastwerk_->IsRunning());
+  host.Kill();
+  EXPECT_TRUE(tastwerk_->WaitForExit(60s).has_value());
+}
+
 TEST_F(FaultTest, WinLircKilledAndRestartedTwentyTimesLosesNoPressMadeWhileConnected) {
   Configure(L"");
   ReferenceHost host({L"0", true});
