@@ -12,6 +12,9 @@ bool IsNamed(ProcessSystem& system, const ProcessEntry& entry, std::wstring_view
 }  // namespace
 
 bool IsProcessRunning(ProcessSystem& system, std::wstring_view fileName) {
+  // Nothing to find, so the system's list (milliseconds to make) is not
+  // asked for.
+  if (fileName.empty()) return false;
   for (const ProcessEntry& entry : system.ListProcesses()) {
     if (IsNamed(system, entry, fileName)) return true;
   }

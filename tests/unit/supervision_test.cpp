@@ -1,4 +1,5 @@
 #include "winlirc/supervision.h"
+#include "winlirc/file_name.h"
 
 #include "fake_processes.h"
 
@@ -107,6 +108,9 @@ TEST(StartWinLIRC, StartsItOnlyWhenNotRunningAndRemembersWhenItWas) {
     EXPECT_EQ(system.pumps, c.expectStarted ? 1 : 0) << c.behaviour;
     EXPECT_EQ(wasRunning, c.expectWasRunning) << c.behaviour;
     EXPECT_TRUE(system.terminated.empty());
+    // Listing the processes takes milliseconds at every start; without a
+    // program file name there is nothing to look for.
+    EXPECT_EQ(system.looks, GetFileName(c.path).empty() ? 0 : 1) << c.behaviour;
   }
 }
 
