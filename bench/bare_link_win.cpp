@@ -34,7 +34,6 @@
 // the product's flags, so the difference to Tastwerk is what Tastwerk does,
 // not how it was compiled.
 #include "util/command_line_win.h"
-#include "util/wait_lock.h"
 #include "util/windows_win.h"
 
 #include <cstdint>
@@ -43,7 +42,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,20 +65,22 @@ struct Options {
   bool timeouts = false;
 };
 
-// The texts the reading thread hands to the writing thread, in order.
+// The texts the reading thread hands to the writing thread, in order, with
+// the system's slim lock and condition variable, the quickest hand-over there
+// is under Wine (no trip through the wineserver).
 class TextQueue {
  public:
   void Push(std::string text) {
     {
-      std::lock_guard lock(mutex_);
+      Lock lock(mutex_);
       texts_.push_back(std::move(text));
     }
-    changed_.WakeOne();
+    ::WakeConditionVariable(&changed_);
   }
   // Nothing once the queue is closed and every text has been taken.
   std::optional<std::string> Pop() {
-    std::lock_guard lock(mutex_);
-    while (!closed_ && texts_.empty()) changed_.Wait(mutex_);
+    Lock lock(mutex_);
+    while (!closed_ && texts_.empty()) ::SleepConditionVariableSRW(&changed_, &mutex_, INFINITE, 0);
     if (texts_.empty()) return std::nullopt;
     std::string text = std::move(texts_.front());
     texts_.pop_front();
@@ -88,15 +88,20 @@ class TextQueue {
   }
   void Close() {
     {
-      std::lock_guard lock(mutex_);
+      Lock lock(mutex_);
       closed_ = true;
     }
-    changed_.WakeOne();
+    ::WakeConditionVariable(&changed_);
   }
 
  private:
-  tastwerk::WaitLock mutex_;
-  tastwerk::WakeUp changed_;
+  struct Lock {
+    explicit Lock(SRWLOCK& lock) : lock_(lock) { ::AcquireSRWLockExclusive(&lock_); }
+    ~Lock() { ::ReleaseSRWLockExclusive(&lock_); }
+    SRWLOCK& lock_;
+  };
+  SRWLOCK mutex_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
   std::deque<std::string> texts_;
   bool closed_ = false;
 };

@@ -108,31 +108,30 @@ constexpr Link kLinks[] = {
     {"bare relay", "relay", L"--check none --read blocking --writer inline --calls plain", false},
     // The steps from the floor towards Tastwerk's way of working, one at a
     // time: what each adds is where Tastwerk's time goes.
-    {"floor + message loop", "floor-messages", L"--check poll --read messages --writer inline --calls plain", true},
-    {"floor + message loop + writer thread", "floor-thread",
-     L"--check poll --read messages --writer thread --calls plain", true},
-    {"floor + message loop + writer thread + Tastwerk's calls", "floor-calls",
-     L"--check poll --read messages --writer thread --calls timeouts", true},
-    // One thread that waits for the socket's event object and writes itself.
-    {"floor, reading on the socket's event, Tastwerk's calls", "floor-events",
+    {"floor, reading on the socket's event", "floor-events", L"--check poll --read events --writer inline --calls plain",
+     true},
+    {"floor, reading on the socket's event, with Tastwerk's calls", "floor-events-calls",
      L"--check poll --read events --writer inline --calls timeouts", true},
+    // A hand-over of each text from a thread with a message loop to a
+    // writer thread: the way Tastwerk worked before, for comparison.
+    {"floor with a hand-over to a writer thread", "floor-thread",
+     L"--check poll --read messages --writer thread --calls plain", true},
     // What the diagnostic log costs: last in every run, so the others take
     // their turns as they did before it was measured.
     {"Tastwerk, log on", "tastwerk-log", nullptr, true, true},
 };
 constexpr std::size_t kLinkCount = std::size(kLinks);
-constexpr std::size_t kTastwerk = 0, kFloor = 1, kRelay = 2, kFloorMessages = 3, kFloorThread = 4, kFloorCalls = 5,
-                      kFloorEvents = 6, kTastwerkLog = 7;
+constexpr std::size_t kTastwerk = 0, kFloor = 1, kRelay = 2, kFloorEvents = 3, kFloorEventsCalls = 4, kFloorThread = 5,
+                      kTastwerkLog = 6;
 // The burst leaves the log's variant out: the links before it.
 static_assert(kTastwerkLog == kLinkCount - 1);
 // From the floor to Tastwerk, and what each step adds.
-constexpr std::size_t kSteps[] = {kFloor, kFloorMessages, kFloorThread, kFloorCalls, kTastwerk};
+constexpr std::size_t kSteps[] = {kFloor, kFloorEvents, kFloorEventsCalls, kTastwerk};
 const char* const kStepParts[] = {
     "",
-    "socket events as window messages (WSAAsyncSelect), one thread",
-    "a writer thread that takes each text through a queue, the slim lock and condition variable",
+    "reading on a wait for the socket's event object beside a wake-up event, as Tastwerk's host thread waits",
     "the check with Tastwerk's flags and timeout (SendMessageTimeout, SMTO_ABORTIFHUNG)",
-    "Tastwerk's own work (framing, parsing, key map, conversions, its queue)",
+    "Tastwerk's own work (framing, parsing, key map, conversions, its queue and locks)",
 };
 
 struct Options {
@@ -872,10 +871,10 @@ void Bench::Latency() {
                                " us, what asking for the host's empty window (one WM_GETTEXT per text) and "
                                "framing cost");
   }
-  if (const auto events = median.DifferenceFigure(kFloorEvents, kFloor)) {
-    report_.findings.push_back("one thread that waits for the socket's event object (beside a second event) and "
-                               "writes itself, with Tastwerk's calls, against the floor, median latency: " +
-                               FormatFigure(*events, true) + " us");
+  if (const auto handOver = median.DifferenceFigure(kFloorThread, kFloor)) {
+    report_.findings.push_back("the floor with socket events as window messages and a hand-over of each text to a "
+                               "writer thread (Tastwerk's way before it read on its host thread), median latency: " +
+                               FormatFigure(*handOver, true) + " us over the floor");
   }
   report_.findings.push_back(CpuFinding("per press", cpu, wineserver));
 }

@@ -5,7 +5,7 @@
 namespace tastwerk {
 namespace {
 
-static_assert(sizeof(SRWLOCK) == sizeof(void*) && sizeof(CONDITION_VARIABLE) == sizeof(void*));
+static_assert(sizeof(SRWLOCK) == sizeof(void*));
 
 PSRWLOCK Srw(void*& storage) { return reinterpret_cast<PSRWLOCK>(&storage); }
 
@@ -13,12 +13,5 @@ PSRWLOCK Srw(void*& storage) { return reinterpret_cast<PSRWLOCK>(&storage); }
 
 void WaitLock::lock() { ::AcquireSRWLockExclusive(Srw(srwLock_)); }
 void WaitLock::unlock() { ::ReleaseSRWLockExclusive(Srw(srwLock_)); }
-
-void WakeUp::Wait(WaitLock& held) {
-  ::SleepConditionVariableSRW(reinterpret_cast<PCONDITION_VARIABLE>(&conditionVariable_), Srw(held.srwLock_),
-                              INFINITE, 0);
-}
-
-void WakeUp::WakeOne() { ::WakeConditionVariable(reinterpret_cast<PCONDITION_VARIABLE>(&conditionVariable_)); }
 
 }  // namespace tastwerk
