@@ -71,6 +71,10 @@ using tastwerk::testing::TempFolder;
 struct Sizes {
   int runs;                    // of every measure, the programs taking turns
   std::size_t latencyPresses;  // per program and run
+  // A run's presses come in rounds, the programs taking turns each round,
+  // so that a spell of load on a shared machine falls on all of them
+  // rather than on the one whose turn it was.
+  int latencyRounds;
   int pressGapMs;
   std::size_t burstLines;
   std::size_t stallLines;
@@ -79,8 +83,8 @@ struct Sizes {
   int settleMs;  // a fresh process finishes starting before it is idle
   int startsPerRun;
 };
-constexpr Sizes kFullRun{3, 1000, 3, 10'000, 10'000, 3000, 10'000, 2000, 10};
-constexpr Sizes kSmokeRun{1, 200, 2, 300, 300, 500, 1000, 300, 1};
+constexpr Sizes kFullRun{3, 1000, 5, 3, 10'000, 10'000, 3000, 10'000, 2000, 10};
+constexpr Sizes kSmokeRun{1, 200, 1, 2, 300, 300, 500, 1000, 300, 1};
 
 // Tastwerk gives up waiting for a host that keeps its text after this long
 // and writes anyway (255 polls 10 ms apart); a quiet spell longer than that
@@ -768,51 +772,70 @@ std::optional<Bench::Round> Bench::RunLink(const Link& link, const std::vector<P
 }
 
 void Bench::Latency() {
-  const std::vector<Press> presses = MakePresses(sizes_.latencyPresses, 1);
+  const std::vector<Press> presses = MakePresses(sizes_.latencyPresses / sizes_.latencyRounds, 1);
   std::string commands;
   for (const Press& press : presses) {
     commands += "send " + outside::EscapeBytes(press.line) + "\nsleep " + std::to_string(sizes_.pressGapMs) + "\n";
   }
   const auto deadline = std::chrono::milliseconds(60'000 + presses.size() * 50);
+  const std::size_t pressesPerRun = presses.size() * static_cast<std::size_t>(sizes_.latencyRounds);
   ByRun median(kLinkCount, sizes_.runs), p90(kLinkCount, sizes_.runs), p99(kLinkCount, sizes_.runs),
       max(kLinkCount, sizes_.runs), cpu(kLinkCount, sizes_.runs), wineserver(kLinkCount, sizes_.runs),
       logPerPress(kLinkCount, sizes_.runs), logAtEnd(kLinkCount, sizes_.runs);
   bool exact[kLinkCount];
   std::fill(std::begin(exact), std::end(exact), true);
   for (int run = 0; run < sizes_.runs; ++run) {
-    for (std::size_t l = 0; l < kLinkCount; ++l) {
-      const auto result = RunLink(kLinks[l], presses, commands, deadline);
-      // One send per press, so the i-th send is the i-th press.
-      if (!result || !result->delivery.Exact() || result->overwritten != 0 ||
-          result->sendStamps.size() != presses.size()) {
-        exact[l] = false;
-        if (result) {
-          Fail(std::string("latency: ") + kLinks[l].name + " delivered " + std::to_string(result->delivery.received) +
-               " of " + std::to_string(presses.size()) + ", first difference at " +
-               std::to_string(result->delivery.firstDifference));
-        }
-        continue;
-      }
+    // What each program's rounds of this run gave, summed.
+    struct RunSums {
       std::vector<double> samples;
-      for (std::size_t i = 0; i < presses.size(); ++i) {
-        samples.push_back(static_cast<double>(result->records[i].arrivedNs - result->sendStamps[i]) * kUs);
+      double cpu = 0, wineserver = 0;
+      int cpuRounds = 0, wineserverRounds = 0;
+      std::uint64_t logBytes = 0, logBytesAtEnd = 0;
+      bool logged = false, loggedAtEnd = false;
+    } sums[kLinkCount];
+    for (int round = 0; round < sizes_.latencyRounds; ++round) {
+      for (std::size_t l = 0; l < kLinkCount; ++l) {
+        if (!exact[l]) continue;
+        const auto result = RunLink(kLinks[l], presses, commands, deadline);
+        // One send per press, so the i-th send is the i-th press.
+        if (!result || !result->delivery.Exact() || result->overwritten != 0 ||
+            result->sendStamps.size() != presses.size()) {
+          exact[l] = false;
+          if (result) {
+            Fail(std::string("latency: ") + kLinks[l].name + " delivered " +
+                 std::to_string(result->delivery.received) + " of " + std::to_string(presses.size()) +
+                 ", first difference at " + std::to_string(result->delivery.firstDifference));
+          }
+          continue;
+        }
+        RunSums& sum = sums[l];
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+          sum.samples.push_back(static_cast<double>(result->records[i].arrivedNs - result->sendStamps[i]) * kUs);
+        }
+        if (result->cpuPerTextUs) sum.cpu += *result->cpuPerTextUs, ++sum.cpuRounds;
+        if (result->wineserverPerTextUs) sum.wineserver += *result->wineserverPerTextUs, ++sum.wineserverRounds;
+        if (result->logBytesForPresses) sum.logBytes += *result->logBytesForPresses, sum.logged = true;
+        if (result->logBytesAtEnd) sum.logBytesAtEnd += *result->logBytesAtEnd, sum.loggedAtEnd = true;
       }
-      latencies_[l].insert(latencies_[l].end(), samples.begin(), samples.end());
-      const Summary summary = Summarize(samples);
+    }
+    for (std::size_t l = 0; l < kLinkCount; ++l) {
+      const RunSums& sum = sums[l];
+      if (!exact[l] || sum.samples.size() != pressesPerRun) continue;
+      latencies_[l].insert(latencies_[l].end(), sum.samples.begin(), sum.samples.end());
+      const Summary summary = Summarize(sum.samples);
       median.Set(l, run, summary.median);
       p90.Set(l, run, summary.p90);
       p99.Set(l, run, summary.p99);
       max.Set(l, run, summary.max);
-      if (result->cpuPerTextUs) cpu.Set(l, run, *result->cpuPerTextUs);
-      if (result->wineserverPerTextUs) wineserver.Set(l, run, *result->wineserverPerTextUs);
-      if (result->logBytesForPresses) {
-        logPerPress.Set(l, run, static_cast<double>(*result->logBytesForPresses) / static_cast<double>(presses.size()));
-      }
-      if (result->logBytesAtEnd) logAtEnd.Set(l, run, static_cast<double>(*result->logBytesAtEnd));
+      if (sum.cpuRounds != 0) cpu.Set(l, run, sum.cpu / sum.cpuRounds);
+      if (sum.wineserverRounds != 0) wineserver.Set(l, run, sum.wineserver / sum.wineserverRounds);
+      if (sum.logged) logPerPress.Set(l, run, static_cast<double>(sum.logBytes) / static_cast<double>(pressesPerRun));
+      if (sum.loggedAtEnd) logAtEnd.Set(l, run, static_cast<double>(sum.logBytesAtEnd) / sizes_.latencyRounds);
     }
   }
 
-  const std::string what = "one press, server write to host window (" + std::to_string(presses.size()) + " a run):";
+  const std::string what = "one press, server write to host window (" + std::to_string(pressesPerRun) + " a run, in " +
+                           std::to_string(sizes_.latencyRounds) + " rounds):";
   if (median.Of(kTastwerk).empty() || median.Of(kFloor).empty()) {
     Row failed{what + " latency", "us"};
     failed.verdict = Verdict::kFailed;
@@ -858,9 +881,9 @@ void Bench::Latency() {
       "the log off nothing else changes: the key is removed again, the settings file is then the same byte for "
       "byte, no log file appears, and the log-off figures are the Tastwerk rows above. The log took " +
       (perPress ? FormatFigure(*perPress) : std::string("-")) + " bytes per press (from the first press to the "
-      "last text's arrival, " + std::to_string(presses.size()) + " presses a run), " +
+      "last text's arrival, " + std::to_string(presses.size()) + " presses a round), " +
       (atEnd ? FormatFigure(*atEnd) : std::string("-")) +
-      " bytes a run with its lines at start and end; it is deleted after each run";
+      " bytes a round with its lines at start and end; it is deleted after each round";
   report_.rows.push_back(logMedianRow);
   report_.rows.push_back(logP99Row);
 

@@ -201,29 +201,21 @@ class Host {
       clearAfter_ = *clearAfter;
       StopClearTimer();
       if (::DefWindowProcA(hwnd_, WM_GETTEXTLENGTH, 0, 0) != 0) TextIsWaiting();
-    } else if (command == "busy") {
-      // Handles no message at all for a while, as a host loading its music
-      // library does: texts sent meanwhile wait in its queue.
+    } else if (command == "busy" || command == "hang-in-next-text" || command == "slow-reads") {
       const auto ms = outside::ParseInteger(argument, 0, INT32_MAX);
       if (!ms) {
-        outside::Complain("refhost: busy needs milliseconds");
+        outside::Complain("refhost: " + std::string(command) + " needs milliseconds");
         return;
       }
-      ::Sleep(static_cast<DWORD>(*ms));
-    } else if (command == "hang-in-next-text") {
-      const auto ms = outside::ParseInteger(argument, 0, INT32_MAX);
-      if (!ms) {
-        outside::Complain("refhost: hang-in-next-text needs milliseconds");
-        return;
+      if (command == "busy") {
+        // Handles no message at all for a while, as a host loading its
+        // music library does: texts sent meanwhile wait in its queue.
+        ::Sleep(static_cast<DWORD>(*ms));
+      } else if (command == "hang-in-next-text") {
+        hangInNextTextMs_ = static_cast<DWORD>(*ms);
+      } else {
+        slowReadsMs_ = static_cast<DWORD>(*ms);
       }
-      hangInNextTextMs_ = static_cast<DWORD>(*ms);
-    } else if (command == "slow-reads") {
-      const auto ms = outside::ParseInteger(argument, 0, INT32_MAX);
-      if (!ms) {
-        outside::Complain("refhost: slow-reads needs milliseconds");
-        return;
-      }
-      slowReadsMs_ = static_cast<DWORD>(*ms);
     } else if (command == "clear") {
       StopClearTimer();
       Empty();
