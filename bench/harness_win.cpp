@@ -812,10 +812,22 @@ void Bench::Latency() {
         for (std::size_t i = 0; i < presses.size(); ++i) {
           sum.samples.push_back(static_cast<double>(result->records[i].arrivedNs - result->sendStamps[i]) * kUs);
         }
-        if (result->cpuPerTextUs) sum.cpu += *result->cpuPerTextUs, ++sum.cpuRounds;
-        if (result->wineserverPerTextUs) sum.wineserver += *result->wineserverPerTextUs, ++sum.wineserverRounds;
-        if (result->logBytesForPresses) sum.logBytes += *result->logBytesForPresses, sum.logged = true;
-        if (result->logBytesAtEnd) sum.logBytesAtEnd += *result->logBytesAtEnd, sum.loggedAtEnd = true;
+        if (result->cpuPerTextUs) {
+          sum.cpu += *result->cpuPerTextUs;
+          ++sum.cpuRounds;
+        }
+        if (result->wineserverPerTextUs) {
+          sum.wineserver += *result->wineserverPerTextUs;
+          ++sum.wineserverRounds;
+        }
+        if (result->logBytesForPresses) {
+          sum.logBytes += *result->logBytesForPresses;
+          sum.logged = true;
+        }
+        if (result->logBytesAtEnd) {
+          sum.logBytesAtEnd += *result->logBytesAtEnd;
+          sum.loggedAtEnd = true;
+        }
       }
     }
     for (std::size_t l = 0; l < kLinkCount; ++l) {

@@ -236,7 +236,7 @@ TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadO
   // The log says when Tastwerk reads on at a stuck host; nothing else can be
   // seen of it before the connection fills, hours of presses later.
   Configure(L"");
-  ASSERT_TRUE(ini_.Write(SettingsFile(), L"Diagnose", L"Protokoll", L"1"));
+  TurnOnLog();
   host_.emplace(ReferenceHost::Options{L"0", true});
   winlirc_ = StartServer();
   StartTastwerk(L"/Mod");
@@ -252,9 +252,8 @@ TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadO
   ASSERT_TRUE(winlirc_->WriteLine(Digits(1, 1)));
   ASSERT_EQ(host.WaitForRecords(3).size(), 3u);
   ASSERT_TRUE(winlirc_->WriteLine(Digits(2, 200)));
-  const std::wstring logFile = moduleDir_ + L"\\Tastwerk.log";
   const auto readOn = [&] {
-    for (const std::string& line : testing::ReadLines(logFile)) {
+    for (const std::string& line : testing::ReadLines(LogFile())) {
       if (line.find("lines from WinLIRC dropped, so that WinLIRC is not held up") != std::string::npos) return true;
     }
     return false;

@@ -8,8 +8,6 @@ namespace {
 
 class LogTest : public ModuleFixture {
  protected:
-  std::wstring LogFile() const { return moduleDir_ + L"\\Tastwerk.log"; }
-  void TurnOnLog() { ASSERT_TRUE(ini_.Write(SettingsFile(), L"Diagnose", L"Protokoll", L"1")); }
   void ConfigureKeys() {
     KeyMap keys;
     keys[12] = L"VOL_UP";

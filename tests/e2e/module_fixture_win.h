@@ -66,6 +66,10 @@ class ModuleFixture : public ::testing::Test {
     ASSERT_TRUE(WriteSettings(ini_, SettingsFile(), keys, winLircPath));
   }
 
+  // The diagnostic log: where it goes, and the one key that turns it on.
+  std::wstring LogFile() const { return moduleDir_ + L"\\Tastwerk.log"; }
+  void TurnOnLog() { ASSERT_TRUE(ini_.Write(SettingsFile(), L"Diagnose", L"Protokoll", L"1")); }
+
   // A copy of the protocol server where a user would keep WinLIRC.
   std::wstring InstallWinLirc() {
     const std::wstring folder = folder_.File(L"WinLIRC Test");
@@ -86,6 +90,15 @@ class ModuleFixture : public ::testing::Test {
     const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
     tastwerk_ = ChildProcess::Start(L"\"" + exe + L"\" " + arguments);
     ASSERT_TRUE(tastwerk_);
+  }
+
+  // Tastwerk started as a user starts it: its settings window once shown,
+  // which is after start-up has read the settings; null if it never is.
+  HWND StartSettingsWindow() {
+    StartTastwerk(L"");
+    const HWND window = WaitForWindow();
+    if (!window || !PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s)) return nullptr;
+    return window;
   }
 
   // The window exists in both modes; hidden in module mode.

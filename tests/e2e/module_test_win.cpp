@@ -100,10 +100,8 @@ TEST_F(ModuleTest, AppCloseInTheSettingsWindowEndsItAndClosesOnlyAWinLircItStart
     Configure(c.configureWinLirc ? winlirc : L"");
     std::optional<ChildProcess> before;
     if (c.winLircRunsBefore) before = StartWinLircBefore(winlirc);
-    StartTastwerk(L"");
-    const HWND window = WaitForWindow();
+    const HWND window = StartSettingsWindow();
     ASSERT_TRUE(window) << c.behaviour;
-    ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s)) << c.behaviour;
     ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s)) << c.behaviour;
 
     const HWND box = ::GetDlgItem(window, control_id::kAppComm);
@@ -188,11 +186,8 @@ TEST_F(ModuleTest, ABurstWhileTheHostStallsArrivesWholeAndInOrderOnceItResumes) 
 
 TEST_F(ModuleTest, ASecondCopyEndsAtOnceAndTouchesNothing) {
   Configure(L"");
-  StartTastwerk(L"");  // the first copy: the settings window
-  const HWND first = WaitForWindow();
+  const HWND first = StartSettingsWindow();  // the first copy: the settings window
   ASSERT_TRUE(first);
-  // Shown only once start-up has read its settings.
-  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(first) != FALSE; }, 30s));
 
   // Now everything is set up for a module run that must not happen.
   Configure(InstallWinLirc());
@@ -250,10 +245,8 @@ struct AwayCase {
 
 TEST_F(ModuleTest, ASecondStartBringsTheSettingsWindowToTheFront) {
   Configure(L"");
-  StartTastwerk(L"");
-  const HWND first = WaitForWindow();
+  const HWND first = StartSettingsWindow();
   ASSERT_TRUE(first);
-  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(first) != FALSE; }, 30s));
   WindowInFront other;
   ASSERT_TRUE(other.window());
 
@@ -390,10 +383,8 @@ TEST_F(ModuleTest, SettingsWithAnEmptyFileShowEmptyControlsAndPressesOnlyShowThe
   std::ofstream(std::filesystem::path(SettingsFile()), std::ios::binary) << "";
   ReferenceHost host({L"0", true});
   ChildProcess server = StartServer();
-  StartTastwerk(L"");
-  const HWND window = WaitForWindow();
+  const HWND window = StartSettingsWindow();
   ASSERT_TRUE(window);
-  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s));
   EXPECT_EQ(ControlText(window, control_id::kWinLircPath), L"");
   for (int i = 0; i < static_cast<int>(kFunctionCount); ++i) {
     EXPECT_EQ(ControlText(window, control_id::kFunctionButton + i), L"") << i;
@@ -411,10 +402,8 @@ TEST_F(ModuleTest, SettingsWithAnEmptyFileShowEmptyControlsAndPressesOnlyShowThe
 // the settings keep trying as the module does, and name what arrives.
 TEST_F(ModuleTest, SettingsReachAWinLircThatStartsListeningLaterAndShowItsButtonNames) {
   Configure(L"");
-  StartTastwerk(L"");
-  const HWND window = WaitForWindow();
+  const HWND window = StartSettingsWindow();
   ASSERT_TRUE(window);
-  ASSERT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s));
   ::Sleep(3000);  // WinLIRC is still coming up: the first attempts find nobody
   EXPECT_EQ(ControlText(window, control_id::kReceivedKey), L"");
   ChildProcess server = StartServer();
