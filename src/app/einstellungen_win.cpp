@@ -10,7 +10,6 @@
 
 #include <shlobj.h>
 
-#include <mutex>
 
 namespace tastwerk {
 namespace {
@@ -95,11 +94,9 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kSocketMessage:
       OnSocket(wParam, lParam);
       return 0;
-    case kHostSlowMessage: {
-      std::lock_guard lock(flowLock_);
+    case kHostSlowMessage:
       flow_->OnHostSlow();
       return 0;
-    }
     case WM_TIMER:
       OnTimer(wParam);
       return 0;
@@ -152,47 +149,37 @@ void Einstellungen::OnAppCommChange() {
 void Einstellungen::OnTimer(UINT_PTR timer) {
   if (timer == kHostWatchTimer) {
     module_->OnHostWatchTick();
-    // A host that hangs in the middle of a write was not slow to answer
-    // before it: it is watched from here.
-    if (!channel_->Idle()) {
-      std::lock_guard lock(flowLock_);
-      flow_->OnHostSlow();
-    }
+    flow_->OnHostWatchTick();
     return;
   }
-  std::lock_guard lock(flowLock_);
   if (timer == kReconnectTimer) flow_->OnTimer(PressFlow::Timer::kReconnect);
   if (timer == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostCheck);
 }
 
 void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
-  std::lock_guard lock(flowLock_);
-  std::string lastBytes;
-  switch (socket_->OnSocketMessage(wParam, lParam, lastBytes)) {
-    case WinLircSocket::Event::kConnected:
-      status_.Connected();
-      ShowWinLircStatus();
-      flow_->OnConnected();
-      // The module's presses are read where they are written: on the host
-      // channel's thread. The settings window shows them on its own.
-      if (!settingsShown_ && socket_->ReportByEvent(hostPort_->SocketEvent())) channel_->StartFeeding(*this);
+  PressFlow::News news;
+  switch (WSAGETSELECTEVENT(lParam)) {
+    case FD_CONNECT:
+      news = WSAGETSELECTERROR(lParam) == 0 ? PressFlow::News::kConnected : PressFlow::News::kConnectFailed;
       break;
-    case WinLircSocket::Event::kConnectFailed:
-      status_.NotConnected();
-      ShowWinLircStatus();
-      flow_->OnConnectFailed();
+    case FD_READ:
+      news = PressFlow::News::kData;
       break;
-    case WinLircSocket::Event::kData:
-      flow_->OnDataWaiting();
+    case FD_CLOSE:
+      news = PressFlow::News::kClosed;
       break;
-    case WinLircSocket::Event::kClosed:
-      status_.NotConnected();
-      ShowWinLircStatus();
-      flow_->OnClosed(lastBytes);
-      break;
-    case WinLircSocket::Event::kNone:
-      break;
+    default:
+      return;
   }
+  if (!flow_->OnNews(static_cast<std::uintptr_t>(wParam), news)) return;
+  if (news == PressFlow::News::kConnected) {
+    status_.Connected();
+  } else if (news != PressFlow::News::kData) {
+    status_.NotConnected();
+  } else {
+    return;
+  }
+  ShowWinLircStatus();
 }
 
 void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcome) {
@@ -203,16 +190,16 @@ void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcom
 // Only the settings window shows it; as the module, nobody would see it.
 void Einstellungen::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
 
-void Einstellungen::Feed() {
-  std::lock_guard lock(flowLock_);
-  flow_->OnHostHasRoom();
-  flow_->OnDataWaiting();
-}
-
-std::string Einstellungen::Read() {
-  std::string received;
-  socket_->Read(received);
-  return received;
+PressFlow::Read Einstellungen::ReadSome(std::string& received) {
+  switch (socket_->ReadSome(received)) {
+    case WinLircSocket::Read::kMaybeMore:
+      return PressFlow::Read::kMaybeMore;
+    case WinLircSocket::Read::kAllRead:
+      return PressFlow::Read::kAllRead;
+    case WinLircSocket::Read::kEnded:
+      break;
+  }
+  return PressFlow::Read::kEnded;
 }
 
 void Einstellungen::StartTimer(PressFlow::Timer timer, int ms) {
@@ -225,15 +212,9 @@ void Einstellungen::StopTimer(PressFlow::Timer timer) {
 
 std::wstring Einstellungen::ApplicationDataFolder() { return GetSpecialFolder(CSIDL_APPDATA); }
 
-void Einstellungen::ConnectWinLirc() {
-  std::lock_guard lock(flowLock_);
-  flow_->Connect();
-}
+void Einstellungen::ConnectWinLirc() { flow_->Connect(); }
 
-void Einstellungen::CloseWinLirc() {
-  std::lock_guard lock(flowLock_);
-  flow_->Close();
-}
+void Einstellungen::CloseWinLirc() { flow_->Close(); }
 
 bool Einstellungen::HostWindowExists(std::int32_t hostWindow) {
   return ::IsWindow(HwndFromHandle32(hostWindow)) != FALSE;
@@ -249,11 +230,7 @@ void Einstellungen::SetHostWatch(bool on) {
 }
 
 void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) {
-  {
-    std::lock_guard lock(flowLock_);
-    flow_->ShowNamesIn(*this);
-    settingsShown_ = true;
-  }
+  flow_->ShowNamesIn(*this);
   settings_.Show(winLircPath, keyMap);
 }
 

@@ -13,7 +13,6 @@
 #include "ui/settings_panel_win.h"
 #include "util/file_log_win.h"
 #include "util/unique_handle_win.h"
-#include "util/wait_lock.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
 
@@ -24,8 +23,8 @@
 
 namespace tastwerk {
 
-class Einstellungen final : public ModulePlatform, public PressFlow::Platform, public HostChannel::Feeder,
-                           public ReceivedKeyView, public SettingsOwner {
+class Einstellungen final : public ModulePlatform, public PressFlow::Platform, public ReceivedKeyView,
+                           public SettingsOwner {
  public:
   static constexpr wchar_t kClassName[] = L"TastwerkEinstellungen";
 
@@ -65,15 +64,16 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   void StartLog(const std::wstring& path) override { log_->Open(path); }
   void DestroyWindow() override;
 
-  // PressFlow::Platform
+  // PressFlow::Platform, called under the flow's lock.
   bool Connect() override { return socket_->Connect(); }
   void CloseConnection() override { socket_->Close(); }
-  std::string Read() override;
+  bool IsCurrent(std::uintptr_t connection) override { return socket_->IsCurrent(connection); }
+  PressFlow::Read ReadSome(std::string& received) override;
+  bool ReportByEvent() override { return socket_->ReportByEvent(hostPort_->SocketEvent()); }
+  bool PeerHasEnded() override { return socket_->PeerHasEnded(); }
+  void TellEnd() override { socket_->TellEnd(); }
   void StartTimer(PressFlow::Timer timer, int ms) override;
   void StopTimer(PressFlow::Timer timer) override;
-
-  // HostChannel::Feeder: the module's presses, read on the channel's thread.
-  void Feed() override;
 
   // ReceivedKeyView
   void ShowReceivedKey(const std::wstring& buttonName) override;
@@ -97,11 +97,9 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   std::optional<HostChannel> channel_;
   std::optional<ModuleLife> module_;
   std::optional<WinLircSocket> socket_;
+  // Used by the window's thread and the host channel's; the socket only
+  // through the flow, under its lock.
   std::optional<PressFlow> flow_;
-  // Held for every call of the flow and the socket, which the window's
-  // thread and the host channel's make.
-  WaitLock flowLock_;
-  bool settingsShown_ = false;
   WinLircStatus status_;
   // Last, so it goes first: destroying it destroys the window it owns while
   // everything the window's handlers use still exists.

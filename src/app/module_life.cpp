@@ -49,6 +49,9 @@ void ModuleLife::OnHostText(const std::wstring& text) {
   if (log_.on()) log_.Write(L"from the host: \"" + text + L"\"" + (text == L"AppClose" ? L"" : L", ignored"));
   if (text != L"AppClose" || closing_ || unloading_) return;
   closing_ = true;
+  // The host is going: from its "AppClose" on it gets nothing more, not
+  // even during the second that closing WinLIRC may take.
+  host_.Close();
   // Closing WinLIRC waits up to a second, handling messages; a second
   // "AppClose" or the host watch arriving meanwhile must not start another.
   if (!winLircWasRunning_) {

@@ -16,75 +16,135 @@ PressFlow::PressFlow(Platform& platform, HostSender& host, const KeyMap& keyMap,
       decode_(std::move(decode)),
       log_(log) {}
 
+void PressFlow::ShowNamesIn(ReceivedKeyView& view) {
+  Locked lock(lock_);
+  view_ = &view;
+}
+
 void PressFlow::Connect() {
-  if (closed_) return;
-  if (log_.on()) log_.Write(L"WinLIRC: connecting to 127.0.0.1:8765");
-  if (!platform_.Connect()) ScheduleReconnect();
+  Locked lock(lock_);
+  if (!closed_) StartConnecting();
 }
 
-void PressFlow::OnConnected() {
-  if (closed_) return;
-  if (log_.on()) log_.Write(L"WinLIRC: connected");
-  reconnectDelay_.Reset();
-  // A partial line of the old connection can never be completed.
-  framer_.Reset();
-}
-
-void PressFlow::OnConnectFailed() {
-  if (closed_) return;
-  if (log_.on()) log_.Write(L"WinLIRC: no connection (does it run and listen on port 8765?)");
-  ScheduleReconnect();
-}
-
-void PressFlow::OnDataWaiting() {
-  if (closed_) return;
-  // While the host is slow, lines are left in the connection rather than
-  // piled up here. The host channel's thread, once it has delivered what
-  // waits, hands over the rest and reads on; the settings window has no
-  // host and is never busy.
-  if (Busy()) return;
-  Take(platform_.Read());
-}
-
-void PressFlow::OnClosed(std::string_view lastBytes) {
-  if (closed_) return;
-  Take(lastBytes);  // the last bytes before a close still count
-  if (log_.on()) log_.Write(L"WinLIRC: the connection was closed");
-  ScheduleReconnect();
+bool PressFlow::OnNews(std::uintptr_t connection, News news) {
+  Locked lock(lock_);
+  if (closed_ || !platform_.IsCurrent(connection)) return false;
+  switch (news) {
+    case News::kConnected:
+      OnConnected();
+      break;
+    case News::kConnectFailed:
+      if (log_.on()) log_.Write(L"WinLIRC: no connection (does it run and listen on port 8765?)");
+      platform_.CloseConnection();
+      ScheduleReconnect();
+      break;
+    case News::kData:
+      ReadWhatWaits();
+      break;
+    case News::kClosed:
+      OnClosed();
+      break;
+  }
+  return true;
 }
 
 void PressFlow::OnTimer(Timer timer) {
+  Locked lock(lock_);
   if (closed_) return;
   if (timer == Timer::kReconnect) {
     platform_.StopTimer(Timer::kReconnect);
-    Connect();
+    StartConnecting();
   } else {
     CheckForAStuckHost();
   }
 }
 
-void PressFlow::OnHostHasRoom() {
-  if (closed_) return;
-  HandleWaitingLines();
+void PressFlow::OnHostSlow() {
+  Locked lock(lock_);
+  if (!closed_) WatchTheHost();
 }
 
-void PressFlow::OnHostSlow() {
-  if (closed_ || watchingTheHost_) return;
-  if (log_.on()) log_.Write(L"the host is slow to take texts: it is watched until it has taken them all");
-  watchingTheHost_ = true;
-  writtenAtLastCheck_ = host_.WrittenCount();
-  checksWithoutProgress_ = 0;
-  platform_.StartTimer(Timer::kStuckHostCheck, kStuckHostCheckMs);
+void PressFlow::OnHostWatchTick() {
+  Locked lock(lock_);
+  if (closed_) return;
+  const std::size_t write = host_.WriteUnderWay();
+  if (write != 0 && write == writeAtLastTick_) WatchTheHost();
+  writeAtLastTick_ = write;
 }
 
 void PressFlow::Close() {
+  Locked lock(lock_);
   if (closed_) return;
   closed_ = true;
+  connected_ = false;
   if (log_.on()) log_.Write(L"WinLIRC: connection closed by Tastwerk");
   platform_.StopTimer(Timer::kReconnect);
   platform_.StopTimer(Timer::kStuckHostCheck);
   platform_.CloseConnection();
   waiting_.clear();
+}
+
+void PressFlow::Feed() {
+  Locked lock(lock_);
+  if (closed_) return;
+  HandleWaitingLines();
+  ReadWhatWaits();
+}
+
+void PressFlow::StartConnecting() {
+  // The new connection's bytes must never complete a line of the old one,
+  // and nothing is read from it before it is known to be connected.
+  framer_.Reset();
+  connected_ = false;
+  endTold_ = false;
+  if (log_.on()) log_.Write(L"WinLIRC: connecting to 127.0.0.1:8765");
+  if (!platform_.Connect()) ScheduleReconnect();
+}
+
+void PressFlow::OnConnected() {
+  if (log_.on()) log_.Write(L"WinLIRC: connected");
+  connected_ = true;
+  reconnectDelay_.Reset();
+  if (view_) return;  // the settings window reads on its own thread
+  // The module's presses are read where they are written: on the host
+  // channel's thread, which reads on whenever it has delivered what it had,
+  // with or without the socket's event to wake it.
+  if (!platform_.ReportByEvent() && log_.on()) {
+    log_.Write(L"WinLIRC: the system gives no event for the connection; its news comes as messages");
+  }
+  host_.StartFeeding(*this);
+}
+
+void PressFlow::OnClosed() {
+  // What the peer sent before it closed still counts.
+  std::string rest;
+  while (platform_.ReadSome(rest) == Read::kMaybeMore) {
+  }
+  Take(rest);
+  connected_ = false;
+  platform_.CloseConnection();
+  if (log_.on()) log_.Write(L"WinLIRC: the connection was closed");
+  ScheduleReconnect();
+}
+
+void PressFlow::ReadWhatWaits() {
+  // While the host is slow, lines are left in the connection rather than
+  // piled up here; whoever delivers them reads on afterwards.
+  if (!connected_ || endTold_ || Busy()) return;
+  handled_ = 0;
+  for (int helping = 0; helping < kHelpingsPerFeed; ++helping) {
+    std::string received;
+    const Read read = platform_.ReadSome(received);
+    Take(received);
+    if (read == Read::kEnded) {
+      EndFound();
+      return;
+    }
+    if (read == Read::kAllRead || handled_ != 0 || Busy()) return;
+  }
+  // A flood of lines that make nothing: this asks the system about the
+  // end, which also wakes the reader again for the rest.
+  if (platform_.PeerHasEnded()) EndFound();
 }
 
 void PressFlow::Take(std::string_view bytes) {
@@ -94,24 +154,30 @@ void PressFlow::Take(std::string_view bytes) {
   HandleWaitingLines();
 }
 
+void PressFlow::EndFound() {
+  if (endTold_) return;
+  endTold_ = true;
+  platform_.TellEnd();
+}
+
 void PressFlow::HandleWaitingLines() {
   while (!waiting_.empty() && host_.HasRoom()) {
     const std::string line = std::move(waiting_.front());
     waiting_.pop_front();
-    HandleLine(line);
+    if (HandleLine(line)) ++handled_;
   }
 }
 
-void PressFlow::HandleLine(std::string_view line) {
+bool PressFlow::HandleLine(std::string_view line) {
   const std::optional<RemoteEvent> event = ParseEventLine(decode_(line));
   if (!event) {
     if (log_.on()) LogLine(line, L"ignored: not a button event");
-    return;
+    return false;
   }
   if (view_) {
     if (log_.on()) LogLine(line, L"shown in the settings window");
     view_->ShowReceivedKey(event->buttonName);
-    return;
+    return true;
   }
   std::wstring command = GetHostCommand(event->buttonName, event->repeatCount, keyMap_, numbers_);
   if (log_.on()) {
@@ -124,11 +190,22 @@ void PressFlow::HandleLine(std::string_view line) {
       LogLine(line, L"ignored: a repeat, and this button acts on the first event of a press only");
     }
   }
-  if (!command.empty()) host_.Send(std::move(command));
+  if (command.empty()) return false;
+  host_.Send(std::move(command));
+  return true;
 }
 
 void PressFlow::LogLine(std::string_view line, std::wstring_view outcome) {
   log_.Write(L"from WinLIRC: \"" + EscapedBytes(line) + L"\" -> " + std::wstring(outcome));
+}
+
+void PressFlow::WatchTheHost() {
+  if (watchingTheHost_) return;
+  if (log_.on()) log_.Write(L"the host is slow to take texts: it is watched until it has taken them all");
+  watchingTheHost_ = true;
+  writtenAtLastCheck_ = host_.WrittenCount();
+  checksWithoutProgress_ = 0;
+  platform_.StartTimer(Timer::kStuckHostCheck, kStuckHostCheckMs);
 }
 
 void PressFlow::StopWatchingTheHost() {
@@ -151,6 +228,9 @@ void PressFlow::CheckForAStuckHost() {
     StopWatchingTheHost();
     return;
   }
+  // Behind a slow host nobody reads the connection, so its end is looked
+  // for here: the reconnect need not wait for the backlog.
+  if (connected_ && !endTold_ && platform_.PeerHasEnded()) EndFound();
   const std::size_t written = host_.WrittenCount();
   if (written != writtenAtLastCheck_) {
     writtenAtLastCheck_ = written;
@@ -161,12 +241,15 @@ void PressFlow::CheckForAStuckHost() {
 }
 
 void PressFlow::ReadOnDroppingTheNewest() {
+  if (!connected_ || endTold_) return;
   std::size_t dropped = 0;
   for (int helping = 0; helping < kHelpingsPerStuckCheck; ++helping) {
-    const std::string received = platform_.Read();
-    if (received.empty()) break;
+    std::string received;
+    const Read read = platform_.ReadSome(received);
     Take(received);
     for (; waiting_.size() > kMaxWaitingLines; ++dropped) waiting_.pop_back();
+    if (read == Read::kEnded) EndFound();
+    if (read != Read::kMaybeMore) break;
   }
   if (dropped != 0 && log_.on()) {
     log_.Write(L"the host has taken no text for 5 s: " + std::to_wstring(dropped) +

@@ -5,11 +5,10 @@
 // window object turns its socket and timer messages into these calls and
 // lends the platform through Platform; the parsing is remote/'s.
 //
-// As the module, the host channel's thread reads the presses (OnDataWaiting,
-// then OnHostHasRoom, whenever it has delivered what it had), so that a
-// press goes to the host without a hand-over between threads. The window
-// object then makes every call under one lock; none of them waits for the
-// host.
+// Two threads use it: the window's (connection news, timers) and, as the
+// module, the host channel's, which reads the presses itself whenever it has
+// delivered what it had (Feed). Every public method takes the one lock, and
+// the socket is touched only under it; none of them waits for the host.
 #pragma once
 
 #include "app/reconnect.h"
@@ -18,8 +17,10 @@
 #include "remote/line_framer.h"
 #include "remote/number_format.h"
 #include "util/log.h"
+#include "util/wait_lock.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -40,20 +41,42 @@ class ReceivedKeyView {
 // compares equal when it arrives again.
 using LineDecoder = std::function<std::wstring(std::string_view)>;
 
-class PressFlow {
+class PressFlow final : public Feeder {
  public:
   enum class Timer { kReconnect, kStuckHostCheck };
+  // What the connection's news on the window's thread says.
+  enum class News { kConnected, kConnectFailed, kData, kClosed };
+
+  // What a read found, in the terms Windows documents for a non-blocking
+  // socket.
+  enum class Read {
+    kMaybeMore,  // bytes came; whether more wait is not known
+    kAllRead,    // nothing waits now; the system tells again when more comes
+    kEnded,      // the peer ended the connection, or it broke
+  };
 
   class Platform {
    public:
     virtual ~Platform() = default;
-    // Starts connecting to WinLIRC and returns at once; the outcome comes as
-    // OnConnected or OnConnectFailed. False when not even the attempt could
-    // be started.
+    // Makes a new connection to WinLIRC and returns at once; its news comes
+    // through OnNews. False when not even the attempt could be started.
     virtual bool Connect() = 0;
     virtual void CloseConnection() = 0;
-    // What can be read now, a bounded helping; empty when nothing waits.
-    virtual std::string Read() = 0;
+    // Whether news about `connection` is about the one made last and still
+    // open, not one closed since.
+    virtual bool IsCurrent(std::uintptr_t connection) = 0;
+    // Appends a bounded helping of what WinLIRC has sent to `received`.
+    virtual Read ReadSome(std::string& received) = 0;
+    // From now on the connection's news wakes the host channel's thread
+    // instead of arriving as kData messages; false if the system refuses,
+    // and messages go on as before.
+    virtual bool ReportByEvent() = 0;
+    // Whether the peer has ended the connection, asked of the system
+    // without reading what still waits in it. Window's thread only.
+    virtual bool PeerHasEnded() = 0;
+    // Has the window's thread told kClosed for the current connection, as
+    // the system's own notice would.
+    virtual void TellEnd() = 0;
     // A timer fires every `ms` until it is stopped. Called on the window's
     // thread only.
     virtual void StartTimer(Timer timer, int ms) = 0;
@@ -69,67 +92,92 @@ class PressFlow {
   // row (Windows calls a window hung after 5 s without messages) is stuck.
   static constexpr int kStuckHostCheckMs = 1000;
   static constexpr int kChecksUntilStuck = 5;
-  // A flood must not keep the thread busy for long: 16 helpings a look.
+  // A flood must not keep a thread busy for long: 16 helpings a look, or a
+  // feed, at most.
   static constexpr int kHelpingsPerStuckCheck = 16;
+  static constexpr int kHelpingsPerFeed = 16;
 
   PressFlow(Platform& platform, HostSender& host, const KeyMap& keyMap, NumberFormat numbers, LineDecoder decode,
             Log& log);
 
   // Settings mode: presses show their button names in `view` from now on,
   // and nothing goes to the host.
-  void ShowNamesIn(ReceivedKeyView& view) { view_ = &view; }
+  void ShowNamesIn(ReceivedKeyView& view) TW_EXCLUDES(lock_);
 
   // Connects, and keeps trying for as long as the program runs.
-  void Connect();
-  void OnConnected();
-  void OnConnectFailed();
-  // Reads and acts on what WinLIRC has sent, unless lines still wait for
-  // the host channel: then whoever delivers them reads on afterwards.
-  void OnDataWaiting();
-  // The connection ended; `lastBytes` are what the peer sent before it.
-  void OnClosed(std::string_view lastBytes);
-  void OnTimer(Timer timer);
-  // The host channel may have room: hands it the lines that wait.
-  void OnHostHasRoom();
+  void Connect() TW_EXCLUDES(lock_);
+  // News of a connection, from the window's message queue. Returns whether
+  // it was about the current connection (news of one closed since is
+  // dropped).
+  bool OnNews(std::uintptr_t connection, News news) TW_EXCLUDES(lock_);
+  void OnTimer(Timer timer) TW_EXCLUDES(lock_);
   // The host did not take a text at once: it is watched from now on, and
   // if it is stuck WinLIRC is read on (ReadOnDroppingTheNewest). Called on
   // the window's thread.
-  void OnHostSlow();
+  void OnHostSlow() TW_EXCLUDES(lock_);
+  // Every 5 s: a host that has been inside one write since the last tick
+  // gave no other sign of being slow, and is watched from here.
+  void OnHostWatchTick() TW_EXCLUDES(lock_);
   // The window is going away: the connection and the timers end, and
   // nothing is read, shown or sent from now on.
-  void Close();
+  void Close() TW_EXCLUDES(lock_);
 
-  std::size_t PendingBytes() const { return framer_.PendingBytes(); }
+  // On the host channel's thread, whenever it has delivered all it had:
+  // hands over the lines that wait, then reads on.
+  void Feed() override TW_EXCLUDES(lock_);
+
+  // The bytes of a line not yet complete.
+  std::size_t PendingBytes() TW_EXCLUDES(lock_) {
+    Locked lock(lock_);
+    return framer_.PendingBytes();
+  }
 
  private:
-  void Take(std::string_view bytes);
-  void HandleWaitingLines();
-  void HandleLine(std::string_view line);
-  void LogLine(std::string_view line, std::wstring_view outcome);
-  bool Busy() { return waiting_.size() >= kMaxWaitingLines || !host_.HasRoom(); }
-  void StopWatchingTheHost();
-  void ScheduleReconnect();
-  void CheckForAStuckHost();
+  void StartConnecting() TW_REQUIRES(lock_);
+  void OnConnected() TW_REQUIRES(lock_);
+  void OnClosed() TW_REQUIRES(lock_);
+  // Reads helpings until nothing waits or a line goes to the host (which
+  // calls Feed again once it is delivered). A read that got bytes but made
+  // nothing to send must read on: Windows signals the end of a connection
+  // once, and it may have come with those bytes.
+  void ReadWhatWaits() TW_REQUIRES(lock_);
+  void Take(std::string_view bytes) TW_REQUIRES(lock_);
+  void EndFound() TW_REQUIRES(lock_);
+  void HandleWaitingLines() TW_REQUIRES(lock_);
+  // Whether the line made something for the host or the settings window.
+  bool HandleLine(std::string_view line) TW_REQUIRES(lock_);
+  void LogLine(std::string_view line, std::wstring_view outcome) TW_REQUIRES(lock_);
+  bool Busy() TW_REQUIRES(lock_) { return waiting_.size() >= kMaxWaitingLines || !host_.HasRoom(); }
+  void WatchTheHost() TW_REQUIRES(lock_);
+  void StopWatchingTheHost() TW_REQUIRES(lock_);
+  void ScheduleReconnect() TW_REQUIRES(lock_);
+  void CheckForAStuckHost() TW_REQUIRES(lock_);
   // WinLIRC writes to its clients with a blocking send on the thread that
   // receives IR, so a connection that fills up would stall it for every
   // program: at a stuck host we read on and drop the newest presses.
-  void ReadOnDroppingTheNewest();
+  void ReadOnDroppingTheNewest() TW_REQUIRES(lock_);
 
-  Platform& platform_;
+  WaitLock lock_;
+  Platform& platform_ TW_GUARDED_BY(lock_);
   HostSender& host_;
   const KeyMap& keyMap_;
   const NumberFormat numbers_;
   const LineDecoder decode_;
   Log& log_;
-  ReceivedKeyView* view_ = nullptr;
-  LineFramer framer_;
-  std::vector<std::string> completed_;
-  std::deque<std::string> waiting_;
-  ReconnectDelay reconnectDelay_;
-  bool watchingTheHost_ = false;
-  std::size_t writtenAtLastCheck_ = 0;
-  int checksWithoutProgress_ = 0;
-  bool closed_ = false;
+  ReceivedKeyView* view_ TW_GUARDED_BY(lock_) = nullptr;
+  LineFramer framer_ TW_GUARDED_BY(lock_);
+  std::vector<std::string> completed_ TW_GUARDED_BY(lock_);
+  std::deque<std::string> waiting_ TW_GUARDED_BY(lock_);
+  // Lines handed to the host or shown since the last read began.
+  std::size_t handled_ TW_GUARDED_BY(lock_) = 0;
+  ReconnectDelay reconnectDelay_ TW_GUARDED_BY(lock_);
+  bool connected_ TW_GUARDED_BY(lock_) = false;
+  bool endTold_ TW_GUARDED_BY(lock_) = false;
+  bool watchingTheHost_ TW_GUARDED_BY(lock_) = false;
+  std::size_t writtenAtLastCheck_ TW_GUARDED_BY(lock_) = 0;
+  int checksWithoutProgress_ TW_GUARDED_BY(lock_) = 0;
+  std::size_t writeAtLastTick_ TW_GUARDED_BY(lock_) = 0;
+  bool closed_ TW_GUARDED_BY(lock_) = false;
 };
 
 }  // namespace tastwerk

@@ -6,14 +6,6 @@
 #include <utility>
 
 namespace tastwerk {
-namespace {
-
-bool IsClosed(WaitLock& mutex, const bool& closed) {
-  std::lock_guard lock(mutex);
-  return closed;
-}
-
-}  // namespace
 
 HostChannel::HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle, std::shared_ptr<Log> log)
     : port_(std::move(port)), log_(std::move(log)), ownHandle_(ownHandle) {}
@@ -25,7 +17,7 @@ HostChannel::~HostChannel() {
 
 void HostChannel::StartFeeding(Feeder& feeder) {
   {
-    std::lock_guard lock(state_->mutex);
+    Locked lock(state_->mutex);
     if (state_->closed) return;
     state_->feeder = &feeder;
   }
@@ -35,7 +27,7 @@ void HostChannel::StartFeeding(Feeder& feeder) {
 
 void HostChannel::Send(std::wstring payload) {
   {
-    std::lock_guard lock(state_->mutex);
+    Locked lock(state_->mutex);
     if (state_->closed || state_->queue.size() >= kMaxQueued) return;
     state_->queue.push_back(std::move(payload));
     // The feeder sends on the channel's thread, which delivers as soon as
@@ -48,59 +40,85 @@ void HostChannel::Send(std::wstring payload) {
 }
 
 bool HostChannel::HasRoom() {
-  std::lock_guard lock(state_->mutex);
+  Locked lock(state_->mutex);
   return state_->queue.size() < kMaxQueued;
 }
 
 bool HostChannel::Idle() {
-  std::lock_guard lock(state_->mutex);
+  Locked lock(state_->mutex);
   return state_->queue.empty() && !state_->writing;
+}
+
+std::size_t HostChannel::WrittenCount() {
+  Locked lock(state_->mutex);
+  return state_->written;
+}
+
+std::size_t HostChannel::WriteUnderWay() {
+  Locked lock(state_->mutex);
+  return state_->writing ? state_->begun : 0;
 }
 
 void HostChannel::Close() {
   {
-    std::lock_guard lock(state_->mutex);
+    Locked lock(state_->mutex);
     state_->closed = true;
     state_->queue.clear();
   }
   port_->Wake();
+  // A write that saw the channel open goes out before we return; none
+  // begins after. This waits only for the last steps before the write.
+  { Locked handOver(state_->handOver); }
   // A feeder that has begun finishes before we return; none begins after.
-  std::lock_guard feeding(state_->feeding);
-}
-
-std::size_t HostChannel::WrittenCount() {
-  std::lock_guard lock(state_->mutex);
-  return state_->written;
+  Locked feeding(state_->feeding);
 }
 
 void HostChannel::StartThread() {
   if (!thread_.joinable()) thread_ = std::thread(Run, state_, port_, log_, ownHandle_);
 }
 
+bool HostChannel::IsClosed(State& state) {
+  Locked lock(state.mutex);
+  return state.closed;
+}
+
+void HostChannel::SayHostIsSlow(State& state, Port& port) {
+  // Under the lock, so that nothing reaches the window after Close.
+  Locked lock(state.mutex);
+  if (!state.closed) port.HostIsSlow();
+}
+
 void HostChannel::Run(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
                       const std::shared_ptr<Log>& log, std::int32_t ownHandle) {
   {
-    std::lock_guard lock(state->mutex);
+    Locked lock(state->mutex);
     state->thread = std::this_thread::get_id();
   }
   for (;;) {
     std::optional<std::wstring> frame;
+    bool queueWasFull = false;
     {
-      std::lock_guard lock(state->mutex);
+      Locked lock(state->mutex);
       if (state->closed) return;
       if (!state->queue.empty()) {
+        queueWasFull = state->queue.size() >= kMaxQueued;
         frame = BuildFrame(ownHandle, state->queue.front());
         state->queue.pop_front();
         state->writing = true;
+        ++state->begun;
       }
     }
     if (frame) {
-      Deliver(*state, *port, *log, *frame);
+      // A full queue means presses are held back in WinLIRC's connection:
+      // the window thread watches the host from now on, and with it the
+      // connection.
+      if (queueWasFull) SayHostIsSlow(*state, *port);
+      Deliver(*state, *port, *log, *frame, queueWasFull);
       continue;
     }
     if (!Feed(*state)) return;
     {
-      std::lock_guard lock(state->mutex);
+      Locked lock(state->mutex);
       if (state->closed) return;
       if (!state->queue.empty()) continue;
     }
@@ -109,10 +127,10 @@ void HostChannel::Run(const std::shared_ptr<State>& state, const std::shared_ptr
 }
 
 bool HostChannel::Feed(State& state) {
-  std::lock_guard feeding(state.feeding);
+  Locked feeding(state.feeding);
   Feeder* feeder = nullptr;
   {
-    std::lock_guard lock(state.mutex);
+    Locked lock(state.mutex);
     if (state.closed) return false;
     feeder = state.feeder;
   }
@@ -120,22 +138,27 @@ bool HostChannel::Feed(State& state) {
   return true;
 }
 
-void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring& frame) {
+void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring& frame, bool saidSlow) {
   const Clock::time_point waitStart = port.Now();
-  const HostWas host = WaitUntilHostIsFree(state, port);
+  const HostWas host = WaitUntilHostIsFree(state, port, saidSlow);
+  bool wrote = false;
   if (host != HostWas::kClosed) {
-    const Clock::time_point writeStart = port.Now();
-    if (log.on()) LogWrite(log, frame, host, writeStart - waitStart);
-    // A write that has begun is finished whatever happens meanwhile: the
-    // host may be handling it already, and a text must arrive whole.
-    port.WriteText(frame);
-    const auto handled = std::chrono::duration_cast<std::chrono::milliseconds>(port.Now() - writeStart);
-    if (handled >= std::chrono::seconds(1) && log.on()) {
-      log.Write(L"to the host: it took " + std::to_wstring(handled.count()) + L" ms to handle the text (busy)");
+    Locked handOver(state.handOver);
+    if (!IsClosed(state)) {
+      const Clock::time_point writeStart = port.Now();
+      if (log.on()) LogWrite(log, frame, host, writeStart - waitStart);
+      // A write that has begun is finished whatever happens meanwhile: the
+      // host may be handling it already, and a text must arrive whole.
+      port.WriteText(frame, handOver);
+      wrote = true;
+      const auto handled = std::chrono::duration_cast<std::chrono::milliseconds>(port.Now() - writeStart);
+      if (handled >= std::chrono::seconds(1) && log.on()) {
+        log.Write(L"to the host: it took " + std::to_wstring(handled.count()) + L" ms to handle the text (busy)");
+      }
     }
   }
-  std::lock_guard lock(state.mutex);
-  if (host != HostWas::kClosed) ++state.written;
+  Locked lock(state.mutex);
+  if (wrote) ++state.written;
   state.writing = false;
 }
 
@@ -157,14 +180,13 @@ void HostChannel::LogWrite(Log& log, const std::wstring& frame, HostWas host, Cl
   }
 }
 
-HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port) {
+HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port, bool saidSlow) {
   using std::chrono::milliseconds;
   const Clock::time_point deadline = port.Now() + kEmptyWindowWait;
   Clock::duration slowestAnswer{};
   HostWas host = HostWas::kSilent;
-  bool saidSlow = false;
   for (;;) {
-    if (IsClosed(state.mutex, state.closed)) return HostWas::kClosed;
+    if (IsClosed(state)) return HostWas::kClosed;
     Clock::time_point now = port.Now();
     if (now >= deadline) return host;
     // A host that answers slowly gets only the time that is left, and is
@@ -173,11 +195,11 @@ HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port) 
     if (slowestAnswer < deadline - now) {
       const auto left = std::chrono::ceil<milliseconds>(deadline - now);
       const std::optional<bool> holdsText = port.HostHoldsText(left);
-      if (holdsText == false) return IsClosed(state.mutex, state.closed) ? HostWas::kClosed : HostWas::kFree;
+      if (holdsText == false) return HostWas::kFree;
       if (holdsText) host = HostWas::kHoldingText;
       if (!saidSlow) {
         saidSlow = true;
-        port.HostIsSlow();
+        SayHostIsSlow(state, port);
       }
       slowestAnswer = std::max(slowestAnswer, port.Now() - now);
       now = port.Now();

@@ -2,24 +2,13 @@
 // host has taken the one before (its window is empty again), or after the
 // host has had 2.55 s to take it.
 //
-// A host can be busy for seconds (loading its music library) or hang. A
-// write into a window that does not answer either waits until the host
-// handles it, or gives up after a timeout; and what becomes of a message
-// whose timed send gave up is not the same everywhere: the Win32
-// documentation does not say, and Wine withdraws it if the host has not
-// begun to handle it but lets it run if it has. So a timed write that gave
-// up may or may not arrive: retried, it could come twice, and not retried,
-// not at all. So texts are written by a
-// thread of the channel's own, which waits for each write as long as the
-// host needs and never gives one up, while the program's window thread only
-// queues texts and never waits for the host at all.
-//
-// A press should reach the host as soon as it can, and handing a text from
-// one thread to another costs a wake-up of the other thread each time. So
-// the channel's thread fetches presses itself: whenever its queue is empty
-// it asks its feeder for more (the feeder reads WinLIRC and sends on this
-// same thread), and sleeps until a text is sent from elsewhere or the feeder
-// may have news.
+// A write into a window that does not answer either waits until the host
+// handles it, or gives up after a timeout, and the Win32 documentation does
+// not say what becomes of a message whose timed send gave up: it may still
+// arrive, or not. So texts are written by a thread of the channel's own that
+// waits for each write as long as the host needs, and the window thread
+// never waits for the host. That thread also fetches the presses itself
+// (its Feeder), so that a press needs no hand-over between threads.
 #pragma once
 
 #include "host/host_sender.h"
@@ -52,17 +41,8 @@ class HostChannel final : public HostSender {
   // of presses: more than any host hiccup that still deserves to be caught up.
   static constexpr std::size_t kMaxQueued = 64;
 
-  // What gives the channel texts on its own thread.
-  class Feeder {
-   public:
-    virtual ~Feeder() = default;
-    // Called on the channel's thread whenever its queue is empty, never
-    // after Close has returned; may Send. Must not wait for the host.
-    virtual void Feed() = 0;
-  };
-
   // What the channel needs of the platform. Called on the channel's thread
-  // only, one call at a time.
+  // only, one call at a time, except for Wake.
   class Port {
    public:
     virtual ~Port() = default;
@@ -70,9 +50,10 @@ class HostChannel final : public HostSender {
     // for the answer; nothing when the host did not answer in time. A
     // window that does not exist reads as empty.
     virtual std::optional<bool> HostHoldsText(std::chrono::milliseconds timeout) = 0;
-    // Returns once the host has handled the text or its window is gone,
-    // however long that takes.
-    virtual void WriteText(const std::wstring& frame) = 0;
+    // Lets `handOver` go as the last step before the write goes out (Close
+    // waits for that), then returns once the host has handled the text or
+    // its window is gone, however long that takes.
+    virtual void WriteText(const std::wstring& frame, Locked& handOver) = 0;
     // The pause between two polls.
     virtual void Pause(std::chrono::milliseconds duration) = 0;
     virtual Clock::time_point Now() = 0;
@@ -82,8 +63,9 @@ class HostChannel final : public HostSender {
     // Ends a WaitForWork that is under way, or the next one. Called on any
     // thread.
     virtual void Wake() = 0;
-    // The host did not take a text at once: tells the window thread, which
-    // then watches whether the host is stuck.
+    // The host did not take a text at once, or texts have filled the
+    // queue: tells the window thread, which then watches whether the host
+    // is stuck. Never called once Close has begun.
     virtual void HostIsSlow() = 0;
   };
 
@@ -95,28 +77,30 @@ class HostChannel final : public HostSender {
   HostChannel(const HostChannel&) = delete;
   HostChannel& operator=(const HostChannel&) = delete;
 
-  // From now on the thread asks `feeder` for texts whenever its queue is
-  // empty, until Close.
-  void StartFeeding(Feeder& feeder);
-
+  void StartFeeding(Feeder& feeder) override;
   void Send(std::wstring payload) override;
   bool HasRoom() override;
   bool Idle() override;
-  // Also waits for a Feed under way to end, which never waits for the host.
-  void Close() override;
-
   std::size_t WrittenCount() override;
+  std::size_t WriteUnderWay() override;
+  // Waits for a write being handed over and for a Feed under way, neither
+  // of which waits for the host; never for a write itself.
+  void Close() override;
 
  private:
   // Shared with the thread, which may outlive the channel.
   struct State {
     WaitLock mutex;
-    std::deque<std::wstring> queue;
-    std::size_t written = 0;
-    bool writing = false;
-    bool closed = false;
-    std::thread::id thread;  // the channel's, once it runs
-    Feeder* feeder = nullptr;
+    std::deque<std::wstring> queue TW_GUARDED_BY(mutex);
+    std::size_t written TW_GUARDED_BY(mutex) = 0;
+    std::size_t begun TW_GUARDED_BY(mutex) = 0;
+    bool writing TW_GUARDED_BY(mutex) = false;
+    bool closed TW_GUARDED_BY(mutex) = false;
+    std::thread::id thread TW_GUARDED_BY(mutex);  // the channel's, once it runs
+    Feeder* feeder TW_GUARDED_BY(mutex) = nullptr;
+    // Held from the last look at `closed` until a write goes out, so that
+    // no write begins once Close has returned.
+    WaitLock handOver;
     // Held while the feeder runs, so that Close can wait for it to end.
     WaitLock feeding;
   };
@@ -124,13 +108,15 @@ class HostChannel final : public HostSender {
   enum class HostWas { kFree, kHoldingText, kSilent, kClosed };
   static void Run(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
                   const std::shared_ptr<Log>& log, std::int32_t ownHandle);
-  static void Deliver(State& state, Port& port, Log& log, const std::wstring& frame);
+  static void Deliver(State& state, Port& port, Log& log, const std::wstring& frame, bool saidSlow);
   // Lets the feeder send; false once the channel is closed.
   static bool Feed(State& state);
+  static bool IsClosed(State& state);
+  static void SayHostIsSlow(State& state, Port& port);
   void StartThread();
   // Polls until the host's window is empty or kEmptyWindowWait has passed;
   // says what the host did meanwhile, or that the channel was closed.
-  static HostWas WaitUntilHostIsFree(State& state, Port& port);
+  static HostWas WaitUntilHostIsFree(State& state, Port& port, bool saidSlow);
   static void LogWrite(Log& log, const std::wstring& frame, HostWas host, Clock::duration waited);
 
   const std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -1,12 +1,10 @@
 #include "remote/winlirc_socket_win.h"
 
-#include <climits>
-
 namespace tastwerk {
 
 bool WinLircSocket::Connect(std::uint16_t port) {
-  byEvent_ = false;
-  endPosted_ = false;
+  event_ = nullptr;
+  endSeen_ = false;
   socket_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!socket_) return false;
   // WSAAsyncSelect makes the socket non-blocking; connect then returns at
@@ -27,59 +25,51 @@ bool WinLircSocket::Connect(std::uint16_t port) {
   return true;
 }
 
-WinLircSocket::Event WinLircSocket::OnSocketMessage(WPARAM wParam, LPARAM lParam, std::string& received) {
-  // A notification can still be queued for a socket we have closed since.
-  if (!socket_ || static_cast<SOCKET>(wParam) != socket_.get()) return Event::kNone;
-  const int error = WSAGETSELECTERROR(lParam);
-  switch (WSAGETSELECTEVENT(lParam)) {
-    case FD_CONNECT:
-      if (error != 0) {
-        socket_.reset();
-        return Event::kConnectFailed;
-      }
-      return Event::kConnected;
-    case FD_READ:
-      return Event::kData;
-    case FD_CLOSE:
-      // What the peer sent before it closed is still in the socket's buffer,
-      // which bounds this read.
-      ReadAvailable(received, INT_MAX);
-      socket_.reset();
-      return Event::kClosed;
-    default:
-      return Event::kNone;
+bool WinLircSocket::IsCurrent(std::uintptr_t wParam) const {
+  // A notice can still be queued for a socket we have closed since.
+  return socket_ && static_cast<SOCKET>(wParam) == socket_.get();
+}
+
+WinLircSocket::Read WinLircSocket::ReadSome(std::string& received) {
+  if (!socket_) return Read::kAllRead;
+  char buffer[4096];
+  for (int reads = 0; reads < kReadsPerHelping; ++reads) {
+    const int count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
+    if (count < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) return Read::kAllRead;
+    if (count <= 0) return Read::kEnded;  // the peer closed, or the connection broke
+    received.append(buffer, static_cast<std::size_t>(count));
+    if (count < static_cast<int>(sizeof buffer)) return Read::kMaybeMore;
   }
+  // Data is left: Winsock signals it again, since we have read.
+  return Read::kMaybeMore;
 }
 
 bool WinLircSocket::ReportByEvent(HANDLE event) {
-  // A notification already posted for this socket still arrives, and is
-  // still handled; the event is set for what comes after.
-  if (!socket_ || ::WSAEventSelect(socket_.get(), event, FD_READ | FD_CLOSE) != 0) return false;
-  byEvent_ = true;
+  // A notice already posted for this socket still arrives, and is still
+  // handled; the event is set for what comes after, and at once for what
+  // waits already.
+  if (!socket_ || !event || ::WSAEventSelect(socket_.get(), event, FD_READ | FD_CLOSE) != 0) return false;
+  event_ = event;
   return true;
 }
 
-void WinLircSocket::ReadAvailable(std::string& received, int maxReads) {
-  if (!socket_) return;
-  char buffer[4096];
-  for (int reads = 0; reads < maxReads; ++reads) {
-    const int count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
-    if (count < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) return;  // all read
-    if (count <= 0) {
-      // The peer closed or the connection broke. Told by messages, Winsock
-      // posts FD_CLOSE itself; told by the event, we post it, as it would,
-      // so that the window's thread ends the connection as always.
-      if (byEvent_ && !endPosted_) {
-        endPosted_ = true;
-        ::PostMessageW(window_, message_, static_cast<WPARAM>(socket_.get()), WSAMAKESELECTREPLY(FD_CLOSE, 0));
-      }
-      return;
+bool WinLircSocket::PeerHasEnded() {
+  // Told by messages, Winsock posts FD_CLOSE itself.
+  if (!socket_ || !event_) return false;
+  if (!endSeen_) {
+    WSANETWORKEVENTS news{};
+    // FD_CLOSE is recorded once and cleared by this call: remembered here.
+    if (::WSAEnumNetworkEvents(socket_.get(), event_, &news) == 0 && (news.lNetworkEvents & FD_CLOSE) != 0) {
+      endSeen_ = true;
     }
-    received.append(buffer, static_cast<std::size_t>(count));
-    // Less than asked for is all there was: asking again would only say so,
-    // at the cost of a trip through the system, and bytes that come later
-    // are announced again.
-    if (count < static_cast<int>(sizeof buffer)) return;
+    ::SetEvent(event_);
+  }
+  return endSeen_;
+}
+
+void WinLircSocket::TellEnd() {
+  if (socket_) {
+    ::PostMessageW(window_, message_, static_cast<WPARAM>(socket_.get()), WSAMAKESELECTREPLY(FD_CLOSE, 0));
   }
 }
 

@@ -1,8 +1,8 @@
 // The TCP connection to WinLIRC, never blocking: its news arrives as window
 // messages (WSAAsyncSelect), and once connected it may instead set an event
 // that another thread waits for (WSAEventSelect), so that the thread that
-// writes to the host reads the presses itself. The end of the connection is
-// always told as a window message. Not thread-safe: one thread at a time.
+// writes to the host reads the presses itself. Not thread-safe: its user
+// holds one lock for every call.
 #pragma once
 
 #include "util/unique_handle_win.h"
@@ -17,43 +17,44 @@ inline constexpr std::uint16_t kWinLircPort = 8765;
 
 class WinLircSocket {
  public:
-  enum class Event { kNone, kConnected, kConnectFailed, kData, kClosed };
+  enum class Read { kMaybeMore, kAllRead, kEnded };
 
-  // Socket notifications arrive at `window` as `message`.
+  // Socket notifications arrive at `window` as `message`, with the socket
+  // in wParam.
   WinLircSocket(HWND window, UINT message) : window_(window), message_(message) {}
 
   // Starts connecting to 127.0.0.1:`port` and returns at once; the outcome
-  // arrives later as kConnected or kConnectFailed. False when not even the
-  // attempt could be started.
+  // arrives later as FD_CONNECT. False when not even the attempt could be
+  // started.
   bool Connect(std::uint16_t port = kWinLircPort);
+  // Whether a notice with this wParam is about the socket we have now.
+  bool IsCurrent(std::uintptr_t wParam) const;
 
-  // Handles one `message`. kData says bytes are waiting: the caller reads
-  // them with Read when it is ready for them. kClosed appends the last
-  // bytes the peer sent to `received` before the socket is closed.
-  Event OnSocketMessage(WPARAM wParam, LPARAM lParam, std::string& received);
-
-  // Appends what can be read now, up to 64 KiB, to `received`. Winsock
-  // tells us again (kData, or the event) while more is left.
-  void Read(std::string& received) { ReadAvailable(received, kReadsPerMessage); }
+  // Appends what can be read now, up to 64 KiB, to `received`. A short
+  // read returns at once: asking again would only say that nothing more
+  // waits, at the cost of a trip through the system.
+  Read ReadSome(std::string& received);
 
   // From now on the connection's news sets `event` instead of arriving as
-  // messages; a read that finds the connection ended posts its kClosed
-  // message, once. False (and messages as before) if the system refuses.
+  // messages. False (and messages as before) if the system refuses.
   bool ReportByEvent(HANDLE event);
+  // Whether the system has recorded the peer's end of the connection, read
+  // or not what still waits. Asking resets the event, so it is set again
+  // for whoever waits on it to read on.
+  bool PeerHasEnded();
+  // Posts the end of the connection as Winsock itself would (FD_CLOSE).
+  void TellEnd();
 
   void Close() { socket_.reset(); }
 
  private:
-  // A bounded helping per notification: under a flood the peer could keep
-  // a reading loop going forever and starve every other message.
-  static constexpr int kReadsPerMessage = 16;
-  void ReadAvailable(std::string& received, int maxReads);
+  static constexpr int kReadsPerHelping = 16;
 
   HWND window_;
   UINT message_;
   UniqueSocket socket_;
-  bool byEvent_ = false;
-  bool endPosted_ = false;
+  HANDLE event_ = nullptr;  // not ours: the host channel's port owns it
+  bool endSeen_ = false;
 };
 
 }  // namespace tastwerk

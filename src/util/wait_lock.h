@@ -5,20 +5,21 @@
 // Elsewhere (the native build of the core) the standard library's.
 #pragma once
 
+#include "util/thread_safety.h"
+
 #ifndef _WIN32
 #include <mutex>
 #endif
 
 namespace tastwerk {
 
-// Lockable, so std::lock_guard and std::unique_lock take it.
-class WaitLock {
+class TW_CAPABILITY("lock") WaitLock {
  public:
   WaitLock() = default;
   WaitLock(const WaitLock&) = delete;
   WaitLock& operator=(const WaitLock&) = delete;
-  void lock();
-  void unlock();
+  void lock() TW_ACQUIRE();
+  void unlock() TW_RELEASE();
 
  private:
 #ifdef _WIN32
@@ -26,6 +27,26 @@ class WaitLock {
 #else
   std::mutex mutex_;
 #endif
+};
+
+// Holds a WaitLock for its scope, or until Unlock.
+class TW_SCOPED_CAPABILITY Locked {
+ public:
+  explicit Locked(WaitLock& lock) TW_ACQUIRE(lock) : lock_(lock) { lock_.lock(); }
+  ~Locked() TW_RELEASE() {
+    if (held_) lock_.unlock();
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  // Lets go before the scope ends, once.
+  void Unlock() TW_RELEASE() {
+    held_ = false;
+    lock_.unlock();
+  }
+
+ private:
+  WaitLock& lock_;
+  bool held_ = true;
 };
 
 }  // namespace tastwerk

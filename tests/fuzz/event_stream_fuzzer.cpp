@@ -29,6 +29,8 @@ class RecordingHost final : public HostSender {
   bool Idle() override { return true; }
   void Close() override {}
   std::size_t WrittenCount() override { return texts.size(); }
+  std::size_t WriteUnderWay() override { return 0; }
+  void StartFeeding(Feeder&) override {}
 };
 
 class NoLog final : public Log {
@@ -49,7 +51,15 @@ class Pieces final : public PressFlow::Platform {
   std::string_view next;
   bool Connect() override { return true; }
   void CloseConnection() override {}
-  std::string Read() override { return std::string(std::exchange(next, {})); }
+  bool IsCurrent(std::uintptr_t) override { return true; }
+  PressFlow::Read ReadSome(std::string& received) override {
+    if (next.empty()) return PressFlow::Read::kAllRead;
+    received += std::exchange(next, {});
+    return PressFlow::Read::kMaybeMore;
+  }
+  bool ReportByEvent() override { return true; }
+  bool PeerHasEnded() override { return false; }
+  void TellEnd() override {}
   void StartTimer(PressFlow::Timer, int) override {}
   void StopTimer(PressFlow::Timer) override {}
 };
@@ -106,9 +116,11 @@ Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool 
   NoLog log;
   PressFlow flow(link, host, keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, log);
   if (settingsShown) flow.ShowNamesIn(window);
+  flow.Connect();
+  flow.OnNews(0, PressFlow::News::kConnected);
   const auto arrive = [&](std::string_view piece) {
     link.next = piece;
-    flow.OnDataWaiting();
+    flow.OnNews(0, PressFlow::News::kData);
     Check(flow.PendingBytes() <= LineFramer::kMaxLineBytes);
   };
   std::size_t at = 0;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ class FakeHostPort final : public HostChannel::Port {
     std::wstring frame;
     ms waited;  // from the first poll for this text to its write
     int polls;
+    bool afterClose;  // begun after the test saw Close return
   };
 
   // How many polls find a just-written text still there (-1: forever).
@@ -32,12 +34,16 @@ class FakeHostPort final : public HostChannel::Port {
   ms pollCost{0};
   // While set, a write waits, as it does for a host busy with other work.
   bool holdWrites = false;
+  // Told on the channel's thread when it says the host is slow.
+  std::function<void()> onHostSlow;
 
   std::optional<bool> HostHoldsText(ms timeout) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    ++pollsBegun_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !holdPolls_; });
     if (polls_ == 0) firstPoll_ = now_;
     ++polls_;
-    ++totalPolls_;
     changed_.notify_all();
     if (pollCost > timeout) {
       now_ += timeout;
@@ -48,12 +54,17 @@ class FakeHostPort final : public HostChannel::Port {
     if (pollsUntilTaken >= 0 && heldPolls_++ >= pollsUntilTaken) holding_ = false;
     return holding_;
   }
-  void WriteText(const std::wstring& frame) override {
+  void WriteText(const std::wstring& frame, Locked& handOver) override {
     std::unique_lock lock(mutex_);
     ++writesBegun_;
     changed_.notify_all();
+    // As if the thread lost the processor just before the write went out.
+    changed_.wait(lock, [&] { return !holdHandOver_; });
+    handOver.Unlock();
+    const bool afterClose = closeReturned_;
     changed_.wait(lock, [&] { return !holdWrites; });
-    writes_.push_back({frame, polls_ ? std::chrono::duration_cast<ms>(now_ - firstPoll_) : ms{0}, polls_});
+    writes_.push_back(
+        {frame, polls_ ? std::chrono::duration_cast<ms>(now_ - firstPoll_) : ms{0}, polls_, afterClose});
     polls_ = 0;
     holding_ = pollsUntilTaken != 0;
     heldPolls_ = 0;
@@ -71,13 +82,20 @@ class FakeHostPort final : public HostChannel::Port {
     std::lock_guard lock(mutex_);
     return now_;
   }
+  // Two auto-reset events, as on Windows: a wake-up and the socket's; a
+  // wait that ends takes one of them.
   void WaitForWork() override {
     std::unique_lock lock(mutex_);
     sleeping_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return woken_; });
-    woken_ = false;
+    changed_.wait(lock, [&] { return woken_ || socketSignalled_; });
+    if (woken_) {
+      woken_ = false;
+    } else {
+      socketSignalled_ = false;
+    }
     sleeping_ = false;
+    ++wakeUps_;
   }
   void Wake() override {
     std::lock_guard lock(mutex_);
@@ -85,9 +103,23 @@ class FakeHostPort final : public HostChannel::Port {
     changed_.notify_all();
   }
   void HostIsSlow() override {
+    {
+      std::lock_guard lock(mutex_);
+      ++slowNotices_;
+      changed_.notify_all();
+    }
+    if (onHostSlow) onHostSlow();
+  }
+
+  // The socket's event, as the system sets and resets it.
+  void SignalSocket() {
     std::lock_guard lock(mutex_);
-    ++slowNotices_;
+    socketSignalled_ = true;
     changed_.notify_all();
+  }
+  void ResetSocketSignal() {
+    std::lock_guard lock(mutex_);
+    socketSignalled_ = false;
   }
 
   // Called on the test's thread.
@@ -101,6 +133,22 @@ class FakeHostPort final : public HostChannel::Port {
     std::lock_guard lock(mutex_);
     holdPauses_ = hold;
     changed_.notify_all();
+  }
+  // While set, a poll waits for its answer.
+  void SetHoldPolls(bool hold) {
+    std::lock_guard lock(mutex_);
+    holdPolls_ = hold;
+    changed_.notify_all();
+  }
+  // While set, a write that the channel has decided on does not go out.
+  void SetHoldHandOver(bool hold) {
+    std::lock_guard lock(mutex_);
+    holdHandOver_ = hold;
+    changed_.notify_all();
+  }
+  void NoteCloseReturned() {
+    std::lock_guard lock(mutex_);
+    closeReturned_ = true;
   }
   void SetHoldWrites(bool hold) {
     std::lock_guard lock(mutex_);
@@ -140,10 +188,11 @@ class FakeHostPort final : public HostChannel::Port {
   int writesBegun_ = 0;
   int slowNotices_ = 0;
   bool sleeping_ = false;  // in WaitForWork
-  // In WaitForWork with no Wake pending; read in WaitFor's predicate.
-  bool asleep() const { return sleeping_ && !woken_; }
-  int totalPolls_ = 0;
+  // In WaitForWork with nothing pending; read in WaitFor's predicate.
+  bool asleep() const { return sleeping_ && !woken_ && !socketSignalled_; }
   int pausesBegun_ = 0;
+  int pollsBegun_ = 0;
+  int wakeUps_ = 0;
 
  private:
   std::mutex mutex_;
@@ -151,7 +200,11 @@ class FakeHostPort final : public HostChannel::Port {
   HostChannel::Clock::time_point now_{std::chrono::hours(1)};
   HostChannel::Clock::time_point firstPoll_{};
   bool holdPauses_ = false;
+  bool holdPolls_ = false;
+  bool holdHandOver_ = false;
+  bool closeReturned_ = false;
   bool woken_ = false;
+  bool socketSignalled_ = false;
   bool holding_ = false;
   int heldPolls_ = 0;
   int polls_ = 0;

@@ -1,4 +1,4 @@
-// The way to the host as the data handler and the module's life see it: it
+// The way to the host as the flow of presses and the module's life see it: it
 // records what was handed over, and holds texts "in the queue" until the
 // test lets the host take them.
 #pragma once
@@ -17,21 +17,21 @@ class FakeSender final : public HostSender {
   std::size_t capacity = 1000;
   std::vector<std::wstring> sent;
   bool closed = false;
-  int roomChecksWhenFull = 0;
+  // What WriteUnderWay says.
+  std::size_t writeUnderWay = 0;
+  Feeder* feeder = nullptr;
 
   void Send(std::wstring payload) override {
     if (closed || waiting_ >= capacity) return;
     sent.push_back(std::move(payload));
     ++waiting_;
   }
-  bool HasRoom() override {
-    if (waiting_ < capacity) return true;
-    ++roomChecksWhenFull;
-    return false;
-  }
+  bool HasRoom() override { return waiting_ < capacity; }
   bool Idle() override { return waiting_ == 0; }
   void Close() override { closed = true; }
   std::size_t WrittenCount() override { return written_; }
+  std::size_t WriteUnderWay() override { return writeUnderWay; }
+  void StartFeeding(Feeder& f) override { feeder = &f; }
 
   // The host takes `count` of the waiting texts.
   void Take(std::size_t count) {

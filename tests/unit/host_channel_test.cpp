@@ -153,7 +153,7 @@ TEST(HostChannel, GoingAwayDoesNotWaitForAWriteThatAHungHostHoldsUp) {
 
 // Hands the channel one batch of texts a call, as the module's presses come
 // from WinLIRC, and records what the channel was doing when it asked.
-class BatchFeeder final : public HostChannel::Feeder {
+class BatchFeeder final : public Feeder {
  public:
   BatchFeeder(HostChannel& channel, std::vector<std::vector<std::wstring>> batches)
       : channel_(channel), batches_(std::move(batches)) {}

@@ -12,6 +12,7 @@ namespace tastwerk {
 namespace {
 
 using Timer = PressFlow::Timer;
+using News = PressFlow::News;
 
 // Bytes as Latin-1, which is what code page 1252 is for the names used here.
 std::wstring DecodeLatin1(std::string_view bytes) {
@@ -30,10 +31,12 @@ class FakeSettingsWindow final : public ReceivedKeyView {
 class FakeLink final : public PressFlow::Platform {
  public:
   std::deque<std::string> unread;  // each read takes one of these
+  bool ended = false;              // once `unread` is read, the peer has ended
   bool attemptsStart = true;
   int connects = 0;
   int closes = 0;
   int reads = 0;
+  int endsTold = 0;
   std::map<Timer, int> running;  // each timer's period
   std::vector<int> reconnectDelays;
 
@@ -42,13 +45,17 @@ class FakeLink final : public PressFlow::Platform {
     return attemptsStart;
   }
   void CloseConnection() override { ++closes; }
-  std::string Read() override {
+  bool IsCurrent(std::uintptr_t) override { return true; }
+  PressFlow::Read ReadSome(std::string& received) override {
     ++reads;
-    if (unread.empty()) return {};
-    std::string bytes = std::move(unread.front());
+    if (unread.empty()) return ended ? PressFlow::Read::kEnded : PressFlow::Read::kAllRead;
+    received += unread.front();
     unread.pop_front();
-    return bytes;
+    return PressFlow::Read::kMaybeMore;
   }
+  bool ReportByEvent() override { return true; }
+  bool PeerHasEnded() override { return ended; }
+  void TellEnd() override { ++endsTold; }
   void StartTimer(Timer timer, int ms) override {
     running[timer] = ms;
     if (timer == Timer::kReconnect) reconnectDelays.push_back(ms);
@@ -56,6 +63,13 @@ class FakeLink final : public PressFlow::Platform {
   void StopTimer(Timer timer) override { running.erase(timer); }
   bool Runs(Timer timer) const { return running.count(timer) != 0; }
 };
+
+void Tell(PressFlow& flow, News news) { flow.OnNews(0, news); }
+
+void ConnectAtOnce(PressFlow& flow) {
+  flow.Connect();
+  Tell(flow, News::kConnected);
+}
 
 std::string Digits(int first, int count) {
   std::string lines;
@@ -75,20 +89,21 @@ class PressFlowTest : public ::testing::Test {
     keys_[12] = L"VOL_UP";
     keys_[4] = L"STOP";
     keys_[10] = L"N\u00e4chster";
+    ConnectAtOnce(flow_);
   }
 
   const std::vector<std::wstring>& Commands() const { return host_.sent; }
   // WinLIRC sends `bytes`; the socket says data waits.
   void Arrive(const std::string& bytes) {
     link_.unread.push_back(bytes);
-    flow_.OnDataWaiting();
+    Tell(flow_, News::kData);
   }
 
   KeyMap keys_;
   FakeSender host_;
   FakeLink link_;
   FakeSettingsWindow window_;
-  RecordingLog log_{true};
+  RecordingLog log_;
   PressFlow flow_{link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_};
 };
 
@@ -158,19 +173,19 @@ TEST_F(PressFlowTest, WhileTheHostChannelIsFullNothingIsReadAndOnceItHasRoomTheL
   // The channel is full: the socket is not read, the lines stay in the
   // connection.
   link_.unread.push_back(Digits(7, 10));
-  flow_.OnDataWaiting();
+  Tell(flow_, News::kData);
   EXPECT_EQ(link_.unread.size(), 1u);
 
   // As the channel's thread does once it has delivered: hand over, read on.
   host_.Take(1);
-  flow_.OnHostHasRoom();
-  flow_.OnDataWaiting();
+  flow_.Feed();
+  Tell(flow_, News::kData);
   EXPECT_EQ(Commands(), DigitCommands(0, 6)) << "the two lines already read go first";
   EXPECT_EQ(link_.unread.size(), 1u) << "still full";
   host_.Take(5);
   host_.capacity = 1000;
-  flow_.OnHostHasRoom();
-  flow_.OnDataWaiting();
+  flow_.Feed();
+  Tell(flow_, News::kData);
   EXPECT_EQ(Commands(), DigitCommands(0, 17));
 }
 
@@ -178,12 +193,14 @@ TEST_F(PressFlowTest, ABigReadStopsReadingAtTheBoundOfWaitingLinesToo) {
   host_.capacity = 1;
   Arrive(Digits(0, 1 + PressFlow::kMaxWaitingLines));
   link_.unread.push_back(Digits(0, 1));
-  flow_.OnDataWaiting();
+  Tell(flow_, News::kData);
   EXPECT_EQ(link_.unread.size(), 1u) << "64 lines waiting: no more reading";
   host_.capacity = 1000;
   host_.Take(1);
-  flow_.OnHostHasRoom();
-  EXPECT_EQ(Commands(), DigitCommands(0, 1 + PressFlow::kMaxWaitingLines));
+  flow_.Feed();
+  std::vector<std::wstring> expected = DigitCommands(0, 1 + PressFlow::kMaxWaitingLines);
+  expected.push_back(L"CtrlNumberClick|0");  // then what waited in the connection
+  EXPECT_EQ(Commands(), expected);
 }
 
 struct StuckCase {
@@ -203,8 +220,9 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     FakeLink link;
     RecordingLog log;
     PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+    ConnectAtOnce(flow);
     link.unread.push_back(Digits(0, 1 + PressFlow::kMaxWaitingLines));
-    flow.OnDataWaiting();
+    Tell(flow, News::kData);
     link.unread.push_back(Digits(1, 200));
     flow.OnHostSlow();  // the channel's thread says the host did not take the first text at once
     flow.OnHostSlow();  // and again for the next: one watch
@@ -213,7 +231,7 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
       EXPECT_EQ(link.unread.size(), 1u) << c.behaviour << ", look " << look;
       if (c.hostTakesATextEachLook) {
         host.Take(1);
-        flow.OnHostHasRoom();
+        flow.Feed();
       }
       flow.OnTimer(Timer::kStuckHostCheck);
     }
@@ -222,9 +240,9 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     // watch ends once the host has taken every text.
     host.capacity = 100000;
     host.Take(100000);
-    flow.OnHostHasRoom();
+    flow.Feed();
     link.unread.push_back(Digits(0, 1));
-    while (!link.unread.empty()) flow.OnDataWaiting();  // the socket says so while data waits
+    while (!link.unread.empty()) Tell(flow, News::kData);  // the socket says so while data waits
     std::vector<std::wstring> expected = DigitCommands(0, 1 + PressFlow::kMaxWaitingLines);
     if (!c.expectDropping) {
       const std::vector<std::wstring> more = DigitCommands(1, 200);
@@ -240,17 +258,18 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
 }
 
 TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConnection) {
-  flow_.Connect();
-  EXPECT_EQ(link_.connects, 1);
+  flow_.OnTimer(Timer::kReconnect);  // a fresh attempt, as after a loss
+  EXPECT_EQ(link_.connects, 2);
+  link_.reconnectDelays.clear();
   for (int i = 0; i < 5; ++i) {
-    flow_.OnConnectFailed();
+    Tell(flow_, News::kConnectFailed);
     flow_.OnTimer(Timer::kReconnect);
   }
   EXPECT_EQ(link_.reconnectDelays, (std::vector<int>{250, 500, 1000, 2000, 2000}));
-  EXPECT_EQ(link_.connects, 6);
+  EXPECT_EQ(link_.connects, 7);
   EXPECT_FALSE(link_.Runs(Timer::kReconnect)) << "each attempt stops the timer";
-  flow_.OnConnected();
-  flow_.OnClosed("");  // WinLIRC went away after a while
+  Tell(flow_, News::kConnected);
+  Tell(flow_, News::kClosed);  // WinLIRC went away after a while
   link_.attemptsStart = false;  // not even a socket: tried again too
   flow_.OnTimer(Timer::kReconnect);
   EXPECT_EQ(link_.reconnectDelays, (std::vector<int>{250, 500, 1000, 2000, 2000, 250, 500}));
@@ -258,7 +277,8 @@ TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConne
 
 TEST_F(PressFlowTest, TheLastBytesBeforeAConnectionClosesStillCount) {
   Arrive("0000000000000001 00 VOL");
-  flow_.OnClosed("_UP demo\n");
+  link_.unread.push_back("_UP demo\n");
+  Tell(flow_, News::kClosed);
   EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
   EXPECT_TRUE(link_.Runs(Timer::kReconnect));
 }
@@ -268,29 +288,33 @@ TEST_F(PressFlowTest, AfterCloseNothingIsReadShownOrSentAndNoTimerRuns) {
   Arrive(Digits(0, 3));  // one sent, two waiting
   link_.unread.push_back(Digits(3, 1));
   flow_.OnHostSlow();
-  flow_.OnConnectFailed();
+  Tell(flow_, News::kConnectFailed);
+  const int closesBefore = link_.closes;
   flow_.Close();
-  EXPECT_EQ(link_.closes, 1);
+  EXPECT_EQ(link_.closes, closesBefore + 1);
   EXPECT_TRUE(link_.running.empty());
   host_.capacity = 1000;
-  flow_.OnHostHasRoom();
-  flow_.OnDataWaiting();
-  flow_.OnClosed(Digits(9, 1));
-  flow_.OnConnectFailed();
+  flow_.Feed();
+  Tell(flow_, News::kData);
+  link_.unread.push_back(Digits(9, 1));
+  Tell(flow_, News::kClosed);
+  Tell(flow_, News::kConnectFailed);
   flow_.OnTimer(Timer::kReconnect);
   flow_.OnTimer(Timer::kStuckHostCheck);
   flow_.OnHostSlow();
   flow_.Connect();
   EXPECT_EQ(Commands(), DigitCommands(0, 1));
-  EXPECT_EQ(link_.connects, 0);
+  EXPECT_EQ(link_.connects, 1) << "the fixture's own";
   EXPECT_TRUE(link_.running.empty());
   flow_.Close();
-  EXPECT_EQ(link_.closes, 1) << "closed once";
+  EXPECT_EQ(link_.closes, closesBefore + 1) << "closed once";
 }
 
 TEST_F(PressFlowTest, ANewConnectionDropsThePartialLineOfTheOldOne) {
   Arrive("0000000000000003 00 ST");
-  flow_.OnConnected();
+  Tell(flow_, News::kClosed);
+  flow_.OnTimer(Timer::kReconnect);
+  Tell(flow_, News::kConnected);
   Arrive("OP demo\n0000000000000001 00 VOL_UP demo\n");
   EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
 }
@@ -302,17 +326,21 @@ namespace tastwerk {
 namespace {
 
 TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
-  flow_.Connect();
-  flow_.OnConnectFailed();
-  flow_.OnTimer(Timer::kReconnect);
-  flow_.OnConnected();
-  Arrive(
+  RecordingLog log{true};
+  FakeLink link;
+  PressFlow flow(link, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+  flow.Connect();
+  Tell(flow, News::kConnectFailed);
+  flow.OnTimer(Timer::kReconnect);
+  Tell(flow, News::kConnected);
+  link.unread.push_back(
       "0000000000000001 00 VOL_UP demo\n"
       "BEGIN\n"
       "0000000000000003 00 UNKNOWN\x01 demo\n"
       "0000000000000003 01 STOP demo\n");
-  flow_.OnClosed("");
-  EXPECT_EQ(log_.lines(), (std::vector<std::wstring>{
+  Tell(flow, News::kData);
+  Tell(flow, News::kClosed);
+  EXPECT_EQ(log.lines(), (std::vector<std::wstring>{
                               L"WinLIRC: connecting to 127.0.0.1:8765",
                               L"WinLIRC: no connection (does it run and listen on port 8765?)",
                               L"WinLIRC: next attempt in 250 ms",
@@ -327,17 +355,20 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
                               L"WinLIRC: the connection was closed",
                               L"WinLIRC: next attempt in 250 ms",
                           }));
-  flow_.ShowNamesIn(window_);
-  Arrive("0000000000000001 00 VOL_UP demo\n");
-  EXPECT_EQ(log_.lines().back(), L"from WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> shown in the settings window");
+  flow.ShowNamesIn(window_);
+  flow.OnTimer(Timer::kReconnect);
+  Tell(flow, News::kConnected);
+  link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
+  Tell(flow, News::kData);
+  EXPECT_EQ(log.lines().back(), L"from WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> shown in the settings window");
 }
 
 TEST_F(PressFlowTest, WithTheLogOffNoLineIsMade) {
   RecordingLog off;
   PressFlow flow(link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, off);
-  flow.Connect();
+  ConnectAtOnce(flow);
   link_.unread.push_back("0000000000000001 00 VOL_UP demo\nBEGIN\n");
-  flow.OnDataWaiting();
+  Tell(flow, News::kData);
   EXPECT_TRUE(off.lines().empty());
   EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
 }

@@ -1,0 +1,202 @@
+// WinLIRC's connection as Windows documents a non-blocking socket, and no
+// more than that, where Wine happens to promise more:
+// - FD_CLOSE is signalled once, and may come in the same signal as the last
+//   data (Wine signals it only after a read has drained the data);
+// - FD_READ is signalled again only after a recv, and then only while data
+//   remains or when new data comes;
+// - told by event (WSAEventSelect), news sets one auto-reset event that the
+//   host channel's thread waits on; told by messages, each notice is a
+//   message for the window's thread.
+// Window messages wait in a queue until the test, as the window's thread,
+// pumps them. Timers only record that they run; the test fires them.
+#pragma once
+
+#include "app/press_flow.h"
+#include "fake_host_port.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tastwerk {
+
+class DocumentedSocket final : public PressFlow::Platform {
+ public:
+  using News = PressFlow::News;
+  using Timer = PressFlow::Timer;
+
+  // `channelPort` holds the socket's event as the host channel's thread
+  // waits for it.
+  explicit DocumentedSocket(FakeHostPort& channelPort) : port_(channelPort) {}
+
+  // --- The system refuses to report by event.
+  void RefuseEvents() {
+    std::lock_guard lock(mutex_);
+    eventsRefused_ = true;
+  }
+  // What WinLIRC sends at once on the next connection it accepts.
+  void SendOnAccept(std::string bytes) {
+    std::lock_guard lock(mutex_);
+    onAccept_ = std::move(bytes);
+  }
+
+  // --- WinLIRC's side. `bytes` and the end, if asked for, come in one signal.
+  void PeerSends(const std::string& bytes, bool thenEnds = false) {
+    std::lock_guard lock(mutex_);
+    if (!open_ || peerEnded_) return;
+    unread_ += bytes;
+    if (thenEnds) peerEnded_ = true;
+    Announce(!bytes.empty(), thenEnds);
+  }
+  void PeerEnds() { PeerSends("", true); }
+
+  // --- The window's thread: handles every message posted so far, and any
+  // posted while it does.
+  void PumpMessages(PressFlow& flow) {
+    for (;;) {
+      std::function<void(PressFlow&)> message;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return;
+        message = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      message(flow);
+    }
+  }
+  // Posted from the host channel's thread, as the window object's port does.
+  void PostHostIsSlow() {
+    std::lock_guard lock(mutex_);
+    queue_.push_back([](PressFlow& flow) { flow.OnHostSlow(); });
+  }
+  bool Runs(Timer timer) {
+    std::lock_guard lock(mutex_);
+    return running_.count(timer) != 0;
+  }
+  std::uintptr_t current() {
+    std::lock_guard lock(mutex_);
+    return connection_;
+  }
+  int connects() {
+    std::lock_guard lock(mutex_);
+    return connects_;
+  }
+
+  // --- PressFlow::Platform, called under the flow's lock.
+  bool Connect() override {
+    std::lock_guard lock(mutex_);
+    ++connects_;
+    ++connection_;
+    open_ = true;
+    byEvent_ = false;
+    peerEnded_ = false;
+    readRecorded_ = false;
+    endRecorded_ = false;
+    endSeen_ = false;
+    unread_ = std::exchange(onAccept_, {});
+    const std::uintptr_t connection = connection_;
+    Post(connection, News::kConnected);
+    Announce(!unread_.empty(), false);
+    return true;
+  }
+  void CloseConnection() override {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+  }
+  bool IsCurrent(std::uintptr_t connection) override {
+    std::lock_guard lock(mutex_);
+    return open_ && connection == connection_;
+  }
+  PressFlow::Read ReadSome(std::string& received) override {
+    std::lock_guard lock(mutex_);
+    if (!open_) return PressFlow::Read::kAllRead;
+    readRecorded_ = false;  // any recv enables FD_READ again
+    if (unread_.empty()) return peerEnded_ ? PressFlow::Read::kEnded : PressFlow::Read::kAllRead;
+    // One recv: whatever waits, up to the size asked for.
+    const std::size_t count = std::min<std::size_t>(unread_.size(), kRecvBytes);
+    received.append(unread_, 0, count);
+    unread_.erase(0, count);
+    if (!unread_.empty()) Announce(true, false);
+    return PressFlow::Read::kMaybeMore;
+  }
+  bool ReportByEvent() override {
+    std::lock_guard lock(mutex_);
+    if (eventsRefused_ || !open_) return false;
+    byEvent_ = true;
+    // Data that waits already is recorded at once.
+    readRecorded_ = false;
+    Announce(!unread_.empty(), false);
+    return true;
+  }
+  bool PeerHasEnded() override {
+    std::lock_guard lock(mutex_);
+    if (!open_ || !byEvent_) return false;
+    // WSAEnumNetworkEvents: hands over and clears what was recorded, and
+    // resets the event; the window object remembers the end and sets the
+    // event again for the reader.
+    if (endRecorded_) endSeen_ = true;
+    endRecorded_ = false;
+    readRecorded_ = false;
+    port_.ResetSocketSignal();
+    port_.SignalSocket();
+    ++endChecks_;
+    return endSeen_;
+  }
+  void TellEnd() override {
+    std::lock_guard lock(mutex_);
+    if (open_) Post(connection_, News::kClosed);
+  }
+  void StartTimer(Timer timer, int ms) override {
+    std::lock_guard lock(mutex_);
+    running_[timer] = ms;
+  }
+  void StopTimer(Timer timer) override {
+    std::lock_guard lock(mutex_);
+    running_.erase(timer);
+  }
+
+ private:
+  static constexpr std::size_t kRecvBytes = 4096;
+
+  // Records the news and signals it, once each until it is enabled again.
+  void Announce(bool data, bool end) {
+    const bool newRead = data && !readRecorded_;
+    const bool newEnd = end && !endRecorded_;
+    if (newRead) readRecorded_ = true;
+    if (newEnd) endRecorded_ = true;
+    if (!newRead && !newEnd) return;
+    if (byEvent_) {
+      port_.SignalSocket();
+      return;
+    }
+    if (newRead) Post(connection_, News::kData);
+    if (newEnd) Post(connection_, News::kClosed);
+  }
+  void Post(std::uintptr_t connection, News news) {
+    queue_.push_back([connection, news](PressFlow& flow) { flow.OnNews(connection, news); });
+  }
+
+  FakeHostPort& port_;
+  std::mutex mutex_;
+  std::deque<std::function<void(PressFlow&)>> queue_;
+  std::map<Timer, int> running_;
+  std::string onAccept_;
+  std::string unread_;
+  std::uintptr_t connection_ = 0;
+  int connects_ = 0;
+  int endChecks_ = 0;
+  bool eventsRefused_ = false;
+  bool open_ = false;
+  bool byEvent_ = false;
+  bool peerEnded_ = false;
+  bool readRecorded_ = false;
+  bool endRecorded_ = false;
+  bool endSeen_ = false;
+};
+
+}  // namespace tastwerk

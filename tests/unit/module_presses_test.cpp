@@ -1,0 +1,175 @@
+// The module's presses through the real flow and the real host channel on
+// their two threads, against a WinLIRC connection that keeps only the
+// promises Windows documents (see documented_socket.h). The test's own
+// thread is the window's: it pumps the posted messages and fires timers.
+#include "app/press_flow.h"
+#include "host/host_channel.h"
+
+#include "documented_socket.h"
+#include "fake_host_port.h"
+#include "recording_log.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tastwerk {
+namespace {
+
+using News = PressFlow::News;
+using Timer = PressFlow::Timer;
+
+std::wstring Latin1(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }
+
+// Digits in an order that no shift of a block of lines keeps.
+int DigitAt(int i) { return (i + i / 10) % 10; }
+
+std::string DigitLines(int first, int count) {
+  std::string lines;
+  for (int i = first; i < first + count; ++i) lines += "0000000000000002 00 " + std::to_string(DigitAt(i)) + " demo\n";
+  return lines;
+}
+
+std::vector<std::wstring> DigitFrames(int first, int count) {
+  std::vector<std::wstring> frames;
+  for (int i = first; i < first + count; ++i) frames.push_back(L"7|CtrlNumberClick|" + std::to_wstring(DigitAt(i)));
+  return frames;
+}
+
+class ModulePresses : public ::testing::Test {
+ protected:
+  ModulePresses() {
+    keys_[12] = L"VOL_UP";
+    keys_[4] = L"STOP";
+    port_->onHostSlow = [this] { socket_.PostHostIsSlow(); };
+  }
+  ~ModulePresses() override {
+    port_->SetHoldPauses(false);
+    port_->SetHoldWrites(false);
+    channel_.Close();
+  }
+
+  // Connects, and lets the window's thread handle the news.
+  void ConnectNow() {
+    flow_.Connect();
+    socket_.PumpMessages(flow_);
+  }
+  // Until the channel's thread has nothing more to do for now.
+  bool WaitUntilTheChannelSleeps() {
+    return port_->WaitFor([](const FakeHostPort& port) { return port.asleep(); });
+  }
+
+  KeyMap keys_;
+  std::shared_ptr<FakeHostPort> port_ = std::make_shared<FakeHostPort>();
+  DocumentedSocket socket_{*port_};
+  HostChannel channel_{port_, 7, NoLog()};
+  RecordingLog log_;
+  PressFlow flow_{socket_, channel_, keys_, NumberFormat{L",", L".", L"-", L"+"}, Latin1, log_};
+};
+
+TEST_F(ModulePresses, LastBytesThatMakeNothingAndTheEndInOneSignalStillLeadToAReconnect) {
+  ConnectNow();
+  socket_.PeerSends("0000000000000003 00 STOP demo\n");
+  ASSERT_TRUE(port_->WaitForWrites(1));
+  // A repeat of a first-press-only button and a block that is no event,
+  // and the end with them.
+  socket_.PeerSends("0000000000000003 01 STOP demo\nBEGIN\nSIGHUP\nEND\n", /*thenEnds=*/true);
+  ASSERT_TRUE(WaitUntilTheChannelSleeps());
+  socket_.PumpMessages(flow_);
+  ASSERT_TRUE(socket_.Runs(Timer::kReconnect)) << "the end was noticed";
+
+  flow_.OnTimer(Timer::kReconnect);
+  socket_.PumpMessages(flow_);
+  socket_.PeerSends("0000000000000001 00 VOL_UP demo\n");
+  ASSERT_TRUE(port_->WaitForWrites(2));
+  EXPECT_EQ(port_->frames(), (std::vector<std::wstring>{L"7|CtrlStop", L"7|CtrlLauter"}));
+  EXPECT_EQ(socket_.connects(), 2);
+}
+
+TEST_F(ModulePresses, AnEndBehindAHostThatHoldsEverythingUpIsFoundAtTheNextLookAndTheBacklogStillGoesFirst) {
+  ConnectNow();
+  // The host takes the first text, then holds each one: the channel's
+  // thread waits for it and nobody reads the connection.
+  port_->pollsUntilTaken = -1;
+  port_->SetHoldPauses(true);
+  socket_.PeerSends(DigitLines(0, 200));
+  ASSERT_TRUE(port_->WaitFor([](const FakeHostPort& port) { return port.pausesBegun_ >= 1; }));
+  socket_.PeerSends(DigitLines(200, 50), /*thenEnds=*/true);
+
+  socket_.PumpMessages(flow_);  // "the host is slow"
+  ASSERT_TRUE(socket_.Runs(Timer::kStuckHostCheck));
+  flow_.OnTimer(Timer::kStuckHostCheck);  // one look, a second later
+  socket_.PumpMessages(flow_);
+  EXPECT_TRUE(socket_.Runs(Timer::kReconnect)) << "found at the first look, not after the backlog";
+
+  port_->pollsUntilTaken = 0;
+  port_->SetHoldPauses(false);
+  ASSERT_TRUE(port_->WaitForWrites(250));
+  EXPECT_EQ(port_->frames(), DigitFrames(0, 250));
+}
+
+TEST_F(ModulePresses, ANewConnectionThatSendsAtOnceLosesNoPressToTheOldConnectionsPartialLine) {
+  ConnectNow();
+  // The old connection ends in the middle of a line.
+  socket_.PeerSends("0000000000000001 00 VOL_UP demo\n0000000000000003 00 ST", /*thenEnds=*/true);
+  ASSERT_TRUE(port_->WaitForWrites(1));
+  ASSERT_TRUE(WaitUntilTheChannelSleeps());
+  socket_.PumpMessages(flow_);
+  ASSERT_TRUE(socket_.Runs(Timer::kReconnect));
+
+  // The host holds a text up while the reconnect happens, and WinLIRC
+  // sends on the new connection before the window's thread has heard that
+  // it is connected; the channel's thread feeds as soon as the host is done.
+  port_->SetHoldWrites(true);
+  channel_.Send(L"held");
+  ASSERT_TRUE(port_->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 2; }));
+  socket_.SendOnAccept("0000000000000002 00 5 demo\n");
+  flow_.OnTimer(Timer::kReconnect);
+  port_->SetHoldWrites(false);
+  ASSERT_TRUE(port_->WaitForWrites(2));
+  ASSERT_TRUE(WaitUntilTheChannelSleeps());
+
+  socket_.PumpMessages(flow_);  // connected
+  ASSERT_TRUE(port_->WaitForWrites(3));
+  EXPECT_EQ(port_->frames(), (std::vector<std::wstring>{L"7|CtrlLauter", L"7|held", L"7|CtrlNumberClick|5"}));
+}
+
+TEST_F(ModulePresses, WithoutTheSocketsEventTheChannelStillReadsOnOnceAFullQueueHasDrained) {
+  socket_.RefuseEvents();
+  ConnectNow();
+  port_->SetHoldWrites(true);
+  socket_.PeerSends(DigitLines(0, 200));
+  socket_.PumpMessages(flow_);  // read on the window's thread until the channel is full
+  socket_.PeerSends(DigitLines(200, 50));
+  socket_.PumpMessages(flow_);
+  port_->SetHoldWrites(false);
+  ASSERT_TRUE(port_->WaitForWrites(250));
+  EXPECT_EQ(port_->frames(), DigitFrames(0, 250));
+}
+
+// The window's thread and the channel's share the flow; every public call
+// takes its lock. Run under ThreadSanitizer, a call without it fails here.
+TEST_F(ModulePresses, TheWindowsThreadAndTheChannelsThreadCanDriveTheFlowAtOnce) {
+  ConnectNow();
+  std::atomic<bool> done{false};
+  std::thread window([&] {
+    while (!done) {
+      flow_.OnTimer(Timer::kStuckHostCheck);
+      // A notice from before the socket's event took over: read here too.
+      flow_.OnNews(socket_.current(), News::kData);
+    }
+  });
+  for (int i = 0; i < 500; i += 10) socket_.PeerSends(DigitLines(i, 10));
+  const bool arrived = port_->WaitForWrites(500);
+  done = true;
+  window.join();
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(port_->frames(), DigitFrames(0, 500));
+}
+
+}  // namespace
+}  // namespace tastwerk
