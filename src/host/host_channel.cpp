@@ -143,13 +143,15 @@ void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring
   const HostWas host = WaitUntilHostIsFree(state, port, saidSlow);
   bool wrote = false;
   if (host != HostWas::kClosed) {
-    Locked handOver(state.handOver);
-    if (!IsClosed(state)) {
+    state.handOver.lock();
+    if (IsClosed(state)) {
+      state.handOver.unlock();
+    } else {
       const Clock::time_point writeStart = port.Now();
       if (log.on()) LogWrite(log, frame, host, writeStart - waitStart);
       // A write that has begun is finished whatever happens meanwhile: the
       // host may be handling it already, and a text must arrive whole.
-      port.WriteText(frame, handOver);
+      port.WriteText(frame, state.handOver);
       wrote = true;
       const auto handled = std::chrono::duration_cast<std::chrono::milliseconds>(port.Now() - writeStart);
       if (handled >= std::chrono::seconds(1) && log.on()) {

@@ -53,7 +53,7 @@ class HostChannel final : public HostSender {
     // Lets `handOver` go as the last step before the write goes out (Close
     // waits for that), then returns once the host has handled the text or
     // its window is gone, however long that takes.
-    virtual void WriteText(const std::wstring& frame, Locked& handOver) = 0;
+    virtual void WriteText(const std::wstring& frame, WaitLock& handOver) TW_RELEASE(handOver) = 0;
     // The pause between two polls.
     virtual void Pause(std::chrono::milliseconds duration) = 0;
     virtual Clock::time_point Now() = 0;

@@ -35,11 +35,11 @@ std::optional<bool> HostWindow::HostHoldsText(std::chrono::milliseconds timeout)
   return text[0] != '\0';
 }
 
-void HostWindow::WriteText(const std::wstring& frame, Locked& handOver) {
+void HostWindow::WriteText(const std::wstring& frame, WaitLock& handOver) {
   // No timeout: a write that gave up might still reach the host later, or
   // might not; waiting for it is the only way to know it arrived once.
   const std::string bytes = ToAnsi(frame);
-  handOver.Unlock();
+  handOver.unlock();
   ::SendMessageA(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
 }
 

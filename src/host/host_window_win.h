@@ -33,7 +33,7 @@ class HostWindow final : public HostChannel::Port {
   // reads as empty, so a text to it is written at once and reaches nobody.
   std::optional<bool> HostHoldsText(std::chrono::milliseconds timeout) override;
   // The text goes out in the system's ANSI code page, as the host expects.
-  void WriteText(const std::wstring& frame, Locked& handOver) override;
+  void WriteText(const std::wstring& frame, WaitLock& handOver) override TW_RELEASE(handOver);
   void Pause(std::chrono::milliseconds duration) override;
   HostChannel::Clock::time_point Now() override { return HostChannel::Clock::now(); }
   void WaitForWork() override;

@@ -54,13 +54,13 @@ class FakeHostPort final : public HostChannel::Port {
     if (pollsUntilTaken >= 0 && heldPolls_++ >= pollsUntilTaken) holding_ = false;
     return holding_;
   }
-  void WriteText(const std::wstring& frame, Locked& handOver) override {
+  void WriteText(const std::wstring& frame, WaitLock& handOver) override TW_RELEASE(handOver) {
     std::unique_lock lock(mutex_);
     ++writesBegun_;
     changed_.notify_all();
     // As if the thread lost the processor just before the write went out.
     changed_.wait(lock, [&] { return !holdHandOver_; });
-    handOver.Unlock();
+    handOver.unlock();
     const bool afterClose = closeReturned_;
     changed_.wait(lock, [&] { return !holdWrites; });
     writes_.push_back(

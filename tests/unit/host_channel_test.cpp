@@ -122,6 +122,60 @@ TEST(HostChannel, AfterCloseNothingMoreIsWrittenThanTheWriteAlreadyUnderWay) {
   EXPECT_EQ(host->frames(), std::vector<std::wstring>{L"7|under way"});
 }
 
+TEST(HostChannel, NoWriteBeginsOnceCloseHasReturned) {
+  auto host = std::make_shared<FakeHostPort>();
+  // The channel's thread has seen the channel open and is about to write
+  // when it loses the processor, and "AppClose" comes meanwhile.
+  host->SetHoldHandOver(true);
+  HostChannel channel(host, 7, NoLog());
+  channel.Send(L"decided on");
+  ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
+  std::atomic<bool> closed = false;
+  std::thread closer([&] {
+    channel.Close();
+    host->NoteCloseReturned();
+    closed = true;
+  });
+  GiveTheThreadAChanceToWrite();
+  EXPECT_FALSE(closed) << "Close waits for the write being handed over";
+  host->SetHoldHandOver(false);
+  closer.join();
+  ASSERT_TRUE(host->WaitForWrites(1));
+  EXPECT_FALSE(host->writes()[0].afterClose);
+}
+
+TEST(HostChannel, SaysTheHostIsSlowWhenTextsFillTheQueueAndNeverOnceClosed) {
+  {
+    // A host that takes each text at the first poll but holds each write
+    // up: only the full queue tells.
+    auto host = std::make_shared<FakeHostPort>();
+    host->SetHoldWrites(true);
+    HostChannel channel(host, 7, NoLog());
+    channel.Send(L"in flight");
+    ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
+    for (std::size_t i = 0; i < HostChannel::kMaxQueued; ++i) channel.Send(L"t" + std::to_wstring(i));
+    EXPECT_EQ(host->slowNotices(), 0);
+    host->SetHoldWrites(false);
+    ASSERT_TRUE(host->WaitForWrites(1 + HostChannel::kMaxQueued));
+    EXPECT_EQ(host->slowNotices(), 1);
+  }
+  {
+    // The host's answer to a poll is still under way when the window goes.
+    auto host = std::make_shared<FakeHostPort>();
+    host->HoldText();
+    host->pollsUntilTaken = -1;
+    host->SetHoldPolls(true);
+    HostChannel channel(host, 7, NoLog());
+    channel.Send(L"held");
+    ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.pollsBegun_ == 1; }));
+    channel.Close();
+    host->SetHoldPolls(false);
+    GiveTheThreadAChanceToWrite();
+    EXPECT_EQ(host->slowNotices(), 0) << "the window may be gone";
+    EXPECT_TRUE(host->frames().empty());
+  }
+}
+
 TEST(HostChannel, ClosingWhileAWaitForTheHostIsUnderWayEndsItWithoutWriting) {
   auto host = std::make_shared<FakeHostPort>();
   host->pollsUntilTaken = -1;
