@@ -202,6 +202,22 @@ TEST_F(ModuleLifeTest, UnloadsOnceWhateverArrivesWhileWinLircIsBeingClosed) {
   EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"}) << "nothing after the unload began";
 }
 
+TEST_F(ModuleLifeTest, FromAppCloseOnNothingGoesToTheHostEvenWhileWinLircTakesItsSecondToClose) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  module_.StartUp({L"/Mod"});
+  platform_.processes.processes = {{9, L"winlirc.exe"}};
+  platform_.processes.processesIgnoreTermination = true;
+  bool closedDuringTheWait = true;
+  platform_.processes.duringWait = [&] {
+    closedDuringTheWait = closedDuringTheWait && host_.closed;
+    host_.Send(L"CtrlLauter");  // a button pressed meanwhile
+  };
+  module_.OnHostText(L"AppClose");
+  EXPECT_TRUE(closedDuringTheWait);
+  EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"});
+}
+
 TEST_F(ModuleLifeTest, UnloadingClosesTheWayToTheHostWhateverEndsTheModule) {
   for (const char* cause : {"AppClose", "host watch"}) {
     FakePlatform platform;

@@ -257,6 +257,32 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
   }
 }
 
+struct TickCase {
+  const char* behaviour;
+  std::vector<std::size_t> writeAtEachTick;  // 0: none under way
+  bool expectWatching;
+};
+
+TEST_F(PressFlowTest, TheHostWatchCallsTheHostSlowOnlyWhenOneWriteLastedAWholeTick) {
+  const TickCase cases[] = {
+      {"no write under way", {0, 0, 0}, false},
+      {"a new write at every tick: a held button at a healthy host", {3, 9, 15}, false},
+      {"a write, a pause, another write", {4, 0, 5}, false},
+      {"the same write at two ticks: inside it for 5 s", {0, 7, 7}, true},
+  };
+  for (const TickCase& c : cases) {
+    FakeSender host;
+    FakeLink link;
+    RecordingLog log;
+    PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+    for (std::size_t write : c.writeAtEachTick) {
+      host.writeUnderWay = write;
+      flow.OnHostWatchTick();
+    }
+    EXPECT_EQ(link.Runs(Timer::kStuckHostCheck), c.expectWatching) << c.behaviour;
+  }
+}
+
 TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConnection) {
   flow_.OnTimer(Timer::kReconnect);  // a fresh attempt, as after a loss
   EXPECT_EQ(link_.connects, 2);
