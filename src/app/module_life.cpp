@@ -46,7 +46,9 @@ void ModuleLife::LogStart(RunMode mode, WinLircStart winLirc) {
 }
 
 void ModuleLife::OnHostText(const std::wstring& text) {
-  if (log_.on()) log_.Write(L"from the host: \"" + text + L"\"" + (text == L"AppClose" ? L"" : L", ignored"));
+  if (log_.on()) {
+    log_.Write(L"from the host: \"" + EscapedText(text) + L"\"" + (text == L"AppClose" ? L"" : L", ignored"));
+  }
   if (text != L"AppClose" || closing_ || unloading_) return;
   closing_ = true;
   // The host is going: from its "AppClose" on it gets nothing more, not

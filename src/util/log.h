@@ -19,5 +19,8 @@ class Log {
 // Control bytes and bytes above 0x7E of a line from WinLIRC, written as
 // \xNN, so that the log shows exactly what came and stays one line.
 std::wstring EscapedBytes(std::string_view bytes);
+// The same for a text that came from elsewhere (the host's box): control
+// characters and backslashes as \xNN, the rest as it is.
+std::wstring EscapedText(std::wstring_view text);
 
 }  // namespace tastwerk

@@ -294,7 +294,7 @@ TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
   EXPECT_EQ(platform_.log.front(), L"read Diagnose/Protokoll");
   EXPECT_EQ(platform_.log[1], L"log " + kAppData + L"\\Klangbolt 6\\Module\\Tastwerk.log");
   platform_.processes.processes = {{9, L"winlirc.exe"}};
-  module_.OnHostText(L"Hallo");
+  module_.OnHostText(L"Hallo\r\nWelt\\");  // a line break must not split the log's line
   module_.OnHostText(L"AppClose");
   const std::vector<std::wstring> lines = platform_.diagnosis.lines();
   EXPECT_EQ(Openings(lines), (std::vector<std::wstring>{L"Tastwerk 0.1.0 starts in module mode (", L"WinLIRC ",
@@ -303,7 +303,7 @@ TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_NE(lines[0].find(kSettings), std::wstring::npos) << "the paths used";
   EXPECT_EQ(lines[1], L"WinLIRC \"" + kWinLirc + L"\": started");
-  EXPECT_EQ(lines[3], L"from the host: \"Hallo\", ignored");
+  EXPECT_EQ(lines[3], L"from the host: \"Hallo\\x0d\\x0aWelt\\x5c\", ignored");
   EXPECT_EQ(lines[5], L"WinLIRC: not running any more");
   EXPECT_EQ(lines[6], L"Tastwerk ends: the host said \"AppClose\"");
   ASSERT_EQ(platform_.started.size(), 1u) << "the status line learns what became of WinLIRC";
