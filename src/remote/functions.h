@@ -22,6 +22,7 @@ struct RemoteFunction {
   std::wstring_view command;  // text handed to the host
   RepeatRule repeat;
   int matchOrder;  // 1 is compared first with a received button name
+  int labelTwips;  // the label's width in the settings window, sized to its caption
 };
 
 inline constexpr std::size_t kFunctionCount = 14;
@@ -29,25 +30,38 @@ inline constexpr std::size_t kFunctionCount = 14;
 // Umlauts are written as \u00e4 so that the table means the same to every
 // compiler, whatever source character set it assumes.
 inline constexpr std::array<RemoteFunction, kFunctionCount> kFunctions{{
-    {L"Beenden", L"Beenden", L"CtrlBeenden", RepeatRule::kFirstEventOnly, 6},
-    {L"AlleSpielen", L"Alle abspielen", L"CtrlAlleSpielen", RepeatRule::kFirstEventOnly, 7},
+    {L"Beenden", L"Beenden", L"CtrlBeenden", RepeatRule::kFirstEventOnly, 6, 645},
+    {L"AlleSpielen", L"Alle abspielen", L"CtrlAlleSpielen", RepeatRule::kFirstEventOnly, 7, 975},
     {L"Gew\u00e4hlteSpielen", L"Gew\u00e4hlte abspielen", L"CtrlGew\u00e4hlteSpielen",
-     RepeatRule::kFirstEventOnly, 4},
-    {L"Korrektur", L"Korrektur", L"CtrlKorrektur", RepeatRule::kFirstEventOnly, 8},
-    {L"Stop", L"Stop", L"CtrlStop", RepeatRule::kFirstEventOnly, 5},
-    {L"Speichern", L"Speichern", L"CtrlSpeichern", RepeatRule::kFirstEventOnly, 3},
+     RepeatRule::kFirstEventOnly, 4, 1395},
+    {L"Korrektur", L"Korrektur", L"CtrlKorrektur", RepeatRule::kFirstEventOnly, 8, 645},
+    {L"Stop", L"Stop", L"CtrlStop", RepeatRule::kFirstEventOnly, 5, 330},
+    {L"Speichern", L"Speichern", L"CtrlSpeichern", RepeatRule::kFirstEventOnly, 3, 720},
     {L"VerzeichnislisteHoch", L"Verzeichnisliste hoch", L"CtrlVerzeichnislisteHoch",
-     RepeatRule::kEveryEvent, 9},
+     RepeatRule::kEveryEvent, 9, 1485},
     {L"VerzeichnislisteRunter", L"Verzeichnisliste runter", L"CtrlVerzeichnislisteRunter",
-     RepeatRule::kEveryEvent, 10},
-    {L"SonglisteHoch", L"Songliste hoch", L"CtrlSonglisteHoch", RepeatRule::kEveryEvent, 11},
-    {L"SonglisteRunter", L"Songliste runter", L"CtrlSonglisteRunter", RepeatRule::kEveryEvent, 12},
+     RepeatRule::kEveryEvent, 10, 1530},
+    {L"SonglisteHoch", L"Songliste hoch", L"CtrlSonglisteHoch", RepeatRule::kEveryEvent, 11, 1050},
+    {L"SonglisteRunter", L"Songliste runter", L"CtrlSonglisteRunter", RepeatRule::kEveryEvent, 12, 1095},
     {L"N\u00e4chsterTitel", L"N\u00e4chster Titel", L"CtrlN\u00e4chsterTitel",
-     RepeatRule::kFirstEventOnly, 13},
-    {L"VorherigerTitel", L"Vorheriger Titel", L"CtrlVorherigerTitel", RepeatRule::kFirstEventOnly, 14},
-    {L"Lauter", L"Lauter", L"CtrlLauter", RepeatRule::kEveryEvent, 1},
-    {L"Leiser", L"Leiser", L"CtrlLeiser", RepeatRule::kEveryEvent, 2},
+     RepeatRule::kFirstEventOnly, 13, 990},
+    {L"VorherigerTitel", L"Vorheriger Titel", L"CtrlVorherigerTitel", RepeatRule::kFirstEventOnly, 14, 1065},
+    {L"Lauter", L"Lauter", L"CtrlLauter", RepeatRule::kEveryEvent, 1, 450},
+    {L"Leiser", L"Leiser", L"CtrlLeiser", RepeatRule::kEveryEvent, 2, 420},
 }};
+
+// Every place in the match order is taken exactly once.
+inline constexpr bool MatchOrderIsAPermutation() {
+  std::array<bool, kFunctionCount> taken{};
+  for (const RemoteFunction& function : kFunctions) {
+    if (function.matchOrder < 1 || function.matchOrder > static_cast<int>(kFunctionCount)) return false;
+    const auto place = static_cast<std::size_t>(function.matchOrder - 1);
+    if (taken[place]) return false;
+    taken[place] = true;
+  }
+  return true;
+}
+static_assert(MatchOrderIsAPermutation(), "each function needs its own place in the match order, 1 to 14");
 
 // Indexes into kFunctions, in the order in which a received name is compared.
 inline constexpr std::array<std::size_t, kFunctionCount> kMatchOrder = [] {

@@ -5,11 +5,8 @@
 namespace tastwerk {
 namespace {
 
-// Label widths of the 14 functions, sized to their captions.
-constexpr int kLabelWidths[kFunctionCount] = {645, 975, 1395, 645, 330, 720, 1485,
-                                              1530, 1050, 1095, 990, 1065, 450, 420};
-
-constexpr int kRows = 7;
+// The functions fill two columns, the first one taking the odd one out.
+constexpr std::size_t kRows = (kFunctionCount + 1) / 2;
 // What a label that grows with its text keeps free before its neighbour.
 constexpr int kGap = 60;
 constexpr int RowTop(std::size_t index) { return 720 + 480 * static_cast<int>(index % kRows); }
@@ -35,7 +32,7 @@ std::vector<LayoutRow> SettingsLayout() {
   controls.push_back({id::kReceivedKey, kLabel, L"", 3480, 120, 2010, 435, FontStyle::kLarge});
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     controls.push_back({id::kFunctionLabel + static_cast<int>(i), kLabel, kFunctions[i].label, LabelLeft(i),
-                        RowTop(i), kLabelWidths[i], 195, FontStyle::kNormal, ButtonLeft(i) - kGap - LabelLeft(i)});
+                        RowTop(i), kFunctions[i].labelTwips, 195, FontStyle::kNormal, ButtonLeft(i) - kGap - LabelLeft(i)});
   }
   controls.push_back(
       {id::kWinLircCaption, kLabel, L"Programm WinLIRC:", 120, 4200, 1440, 195, FontStyle::kNormal, 1680 - kGap - 120});
