@@ -6,6 +6,7 @@
 #include "ui/resource_ids.h"
 #include "ui/window_title.h"
 #include "util/ansi_win.h"
+#include "util/timings.h"
 #include "util/window_text_win.h"
 
 #include <shlobj.h>
@@ -17,7 +18,7 @@ namespace {
 constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr UINT kHostSlowMessage = WM_APP + 2;
 constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
-constexpr UINT kHostWatchMs = 5000;
+constexpr auto kHostWatchMs = static_cast<UINT>(timing::kHostWatch.count());
 constexpr UINT_PTR kReconnectTimer = 2;
 constexpr UINT_PTR kStuckHostTimer = 3;
 

@@ -17,6 +17,7 @@
 #include "remote/line_framer.h"
 #include "remote/number_format.h"
 #include "util/log.h"
+#include "util/timings.h"
 #include "util/wait_lock.h"
 
 #include <cstddef>
@@ -87,11 +88,10 @@ class PressFlow final : public Feeder {
   // take texts), nothing more is read: the lines then wait in the
   // connection, where TCP holds them back, instead of in our memory.
   static constexpr std::size_t kMaxWaitingLines = 64;
-  // Once the host is slow to take a text, it is looked at every second
-  // until it has taken all; one that has taken no text for five looks in a
-  // row (Windows calls a window hung after 5 s without messages) is stuck.
-  static constexpr int kStuckHostCheckMs = 1000;
-  static constexpr int kChecksUntilStuck = 5;
+  // Once the host is slow to take a text, it is looked at until it has
+  // taken all.
+  static constexpr int kStuckHostCheckMs = static_cast<int>(timing::kStuckHostLook.count());
+  static constexpr int kChecksUntilStuck = timing::kLooksUntilStuck;
   // A flood must not keep a thread busy for long: 16 helpings a look, or a
   // feed, at most.
   static constexpr int kHelpingsPerStuckCheck = 16;

@@ -3,12 +3,14 @@
 // we run; we keep trying, gently, for as long as we run.
 #pragma once
 
+#include "util/timings.h"
+
 namespace tastwerk {
 
 class ReconnectDelay {
  public:
-  static constexpr int kFirstMs = 250;
-  static constexpr int kLongestMs = 2000;
+  static constexpr int kFirstMs = static_cast<int>(timing::kFirstReconnect.count());
+  static constexpr int kLongestMs = static_cast<int>(timing::kLongestReconnect.count());
 
   // The pause before the next attempt: 250 ms, doubling up to 2 s.
   int Next() {

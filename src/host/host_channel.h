@@ -13,6 +13,7 @@
 
 #include "host/host_sender.h"
 #include "util/log.h"
+#include "util/timings.h"
 #include "util/wait_lock.h"
 
 #include <chrono>
@@ -30,13 +31,11 @@ class HostChannel final : public HostSender {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // The host takes a text within a few milliseconds. After 255 polls 10 ms
-  // apart we stop waiting and write anyway, replacing the text it did not
-  // take, so a host that never empties its window delays each text by a
-  // bounded time. The bound is counted by the clock: a poll that the host
-  // answers slowly must not stretch it.
-  static constexpr std::chrono::milliseconds kPollInterval{10};
-  static constexpr std::chrono::milliseconds kEmptyWindowWait = 255 * kPollInterval;
+  // A host that never empties its window delays each text by a bounded
+  // time. The bound is counted by the clock: a poll that the host answers
+  // slowly must not stretch it.
+  static constexpr std::chrono::milliseconds kPollInterval = timing::kHostPoll;
+  static constexpr std::chrono::milliseconds kEmptyWindowWait = timing::kEmptyWindowWait;
   // A held button repeats about every 108 ms, so 64 texts are several seconds
   // of presses: more than any host hiccup that still deserves to be caught up.
   static constexpr std::size_t kMaxQueued = 64;

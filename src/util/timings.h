@@ -1,0 +1,47 @@
+// Every time the program keeps, in one place, with the reason for each, and
+// the couplings between them checked by the compiler: change one and the
+// build says which others depend on it.
+#pragma once
+
+#include <chrono>
+
+namespace tastwerk::timing {
+
+using std::chrono::milliseconds;
+
+// Windows counts a window as hung once it has not taken a message for 5 s;
+// we count a host as stuck, and as gone, on the same scale.
+inline constexpr milliseconds kWindowsCallsHungAfter{5000};
+
+// The host takes a text within a few milliseconds of it being written:
+// its window is asked every 10 ms whether it is empty again, and after
+// 2.55 s (255 polls) the next text is written over the one not taken.
+inline constexpr milliseconds kHostPoll{10};
+inline constexpr milliseconds kEmptyWindowWait = 255 * kHostPoll;
+
+// A slow host is looked at every second; one that has taken no text for
+// five looks in a row is stuck, and WinLIRC is read on without it.
+inline constexpr milliseconds kStuckHostLook{1000};
+inline constexpr int kLooksUntilStuck = 5;
+inline constexpr milliseconds kStuckAfter = kLooksUntilStuck * kStuckHostLook;
+
+// Every 5 s: whether the host's window still exists, and whether one write
+// has been under way since the last time.
+inline constexpr milliseconds kHostWatch{5000};
+
+// WinLIRC often listens only seconds after it was started, and may be
+// restarted while we run: tried again after 250 ms, doubling up to 2 s.
+inline constexpr milliseconds kFirstReconnect{250};
+inline constexpr milliseconds kLongestReconnect{2000};
+
+// A host that never empties its window still takes one text per bound; it
+// is slow, not stuck, so the bound (and a look's worth of slack) must fit
+// between the looks that would call it stuck.
+static_assert(kEmptyWindowWait + kStuckHostLook <= kStuckAfter,
+              "a living host that holds every text for the whole bound would be taken for stuck");
+static_assert(kStuckAfter == kWindowsCallsHungAfter, "a host is stuck when Windows would call it hung");
+static_assert(kHostWatch == kWindowsCallsHungAfter,
+              "one write under way for a whole watch tick means a host hung inside it");
+static_assert(kFirstReconnect <= kLongestReconnect);
+
+}  // namespace tastwerk::timing
