@@ -52,7 +52,7 @@ std::optional<std::wstring> Win32ProcessSystem::StartMinimized(const std::wstrin
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
-    return SystemErrorText(::GetLastError());
+    return SystemErrorText(::GetLastError(), GetFileName(path));
   }
   UniqueHandle process{info.hProcess};
   UniqueHandle thread{info.hThread};
