@@ -9,7 +9,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   if (ReadLogSwitch(platform_.Ini(), paths_.SettingsFile())) platform_.StartLog(paths_.LogFile());
   const RunMode mode = ChooseRunMode(arguments);
   winLircPath_ = ReadWinLircPath(platform_.Ini(), paths_.SettingsFile());
-  const WinLircStart winLirc = StartWinLircAndSaySo();
+  const WinLircStartResult winLirc = StartWinLircAndSaySo();
   if (log_.on()) LogStart(mode, winLirc);
   platform_.ConnectWinLirc();
   keyMap_ = ReadKeyMap(platform_.Ini(), paths_.SettingsFile());
@@ -31,7 +31,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   platform_.SetHostWatch(true);
 }
 
-void ModuleLife::LogStart(RunMode mode, WinLircStart winLirc) {
+void ModuleLife::LogStart(RunMode mode, const WinLircStartResult& winLirc) {
   log_.Write(L"Tastwerk " TASTWERK_VERSION_TEXT L" starts in " +
              std::wstring(mode == RunMode::kModule ? L"module mode (\"/Mod\")" : L"settings mode") +
              L"; settings \"" + paths_.SettingsFile() + L"\", host file \"" + paths_.HostFile() + L"\"");
@@ -39,10 +39,18 @@ void ModuleLife::LogStart(RunMode mode, WinLircStart winLirc) {
     log_.Write(L"WinLIRC: no program chosen");
     return;
   }
-  const wchar_t* what = winLirc == WinLircStart::kAlreadyRunning ? L"already running"
-                        : winLirc == WinLircStart::kStarted      ? L"started"
-                                                                 : L"not found";
+  if (winLirc.outcome == WinLircStart::kRefused) {
+    LogRefusal(winLirc);
+    return;
+  }
+  const wchar_t* what = winLirc.outcome == WinLircStart::kAlreadyRunning ? L"already running"
+                        : winLirc.outcome == WinLircStart::kStarted      ? L"started"
+                                                                         : L"not found";
   log_.Write(L"WinLIRC \"" + winLircPath_ + L"\": " + what);
+}
+
+void ModuleLife::LogRefusal(const WinLircStartResult& winLirc) {
+  log_.Write(L"WinLIRC \"" + winLircPath_ + L"\": could not be started (" + winLirc.refusal + L")");
 }
 
 void ModuleLife::OnHostText(const std::wstring& text) {
@@ -84,14 +92,17 @@ void ModuleLife::Unload(std::wstring_view why) {
 }
 
 void ModuleLife::StartChosenWinLirc() {
-  StartWinLircAndSaySo();
-  if (log_.on()) log_.Write(L"WinLIRC chosen in the settings window: \"" + winLircPath_ + L"\"");
+  const WinLircStartResult winLirc = StartWinLircAndSaySo();
+  if (!log_.on()) return;
+  log_.Write(L"WinLIRC chosen in the settings window: \"" + winLircPath_ + L"\"");
+  // The status line says only that it cannot be started; why is here.
+  if (winLirc.outcome == WinLircStart::kRefused) LogRefusal(winLirc);
 }
 
-WinLircStart ModuleLife::StartWinLircAndSaySo() {
-  const WinLircStart outcome = StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_);
-  platform_.WinLircStarted(winLircPath_, outcome);
-  return outcome;
+WinLircStartResult ModuleLife::StartWinLircAndSaySo() {
+  WinLircStartResult winLirc = StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_);
+  platform_.WinLircStarted(winLircPath_, winLirc.outcome);
+  return winLirc;
 }
 
 }  // namespace tastwerk

@@ -72,8 +72,9 @@ class ModuleLife {
 
  private:
   // Starts WinLIRC unless it runs, and tells the platform what came of it.
-  WinLircStart StartWinLircAndSaySo();
-  void LogStart(RunMode mode, WinLircStart winLirc);
+  WinLircStartResult StartWinLircAndSaySo();
+  void LogStart(RunMode mode, const WinLircStartResult& winLirc);
+  void LogRefusal(const WinLircStartResult& winLirc);
 
   ModulePlatform& platform_;
   HostSender& host_;

@@ -8,6 +8,8 @@ std::wstring_view StatusText(WinLircState state) {
       return L"WinLIRC: kein Programm gew\u00e4hlt";
     case WinLircState::kProgramMissing:
       return L"WinLIRC: Programm nicht gefunden";
+    case WinLircState::kRefused:
+      return L"WinLIRC: kann nicht gestartet werden";
     case WinLircState::kStarting:
       return L"WinLIRC: wird gestartet \u2026";
     case WinLircState::kConnected:
@@ -32,9 +34,14 @@ void WinLircStatus::NotConnected() {
 }
 
 WinLircState WinLircStatus::state() const {
+  // A connection is what counts, whoever listens: even a WinLIRC we could
+  // not start, or did not find, may have been started by the user.
   if (connected_) return WinLircState::kConnected;
   if (!pathChosen_) return WinLircState::kNoProgramChosen;
   if (outcome_ == WinLircStart::kNotFound) return WinLircState::kProgramMissing;
+  // However many attempts fail, nothing will come of waiting: the chosen
+  // file has to change first.
+  if (outcome_ == WinLircStart::kRefused) return WinLircState::kRefused;
   if (outcome_ == WinLircStart::kStarted && failuresSinceStart_ < kAttemptsWhileStarting) {
     return WinLircState::kStarting;
   }

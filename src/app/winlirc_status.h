@@ -9,7 +9,7 @@
 
 namespace tastwerk {
 
-enum class WinLircState { kNoProgramChosen, kProgramMissing, kStarting, kConnected, kNoConnection };
+enum class WinLircState { kNoProgramChosen, kProgramMissing, kRefused, kStarting, kConnected, kNoConnection };
 
 // The German line the settings window shows for `state`.
 std::wstring_view StatusText(WinLircState state);

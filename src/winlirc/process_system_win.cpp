@@ -1,6 +1,7 @@
 #include "winlirc/process_system_win.h"
 
 #include "util/message_pump_win.h"
+#include "util/system_error_text_win.h"
 #include "util/unique_handle_win.h"
 #include "util/wait_win.h"
 #include "util/windows_win.h"
@@ -36,7 +37,7 @@ bool Win32ProcessSystem::FileExists(const std::wstring& path) {
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | 0x08 /* volume label */)) == 0;
 }
 
-void Win32ProcessSystem::StartMinimized(const std::wstring& path) {
+std::optional<std::wstring> Win32ProcessSystem::StartMinimized(const std::wstring& path) {
   // The path is the program to run, not a command line to be searched: a
   // path with blanks would otherwise let "C:\Program.exe" run in its place.
   // It still goes in quotes as the command line, since programs read their
@@ -49,11 +50,13 @@ void Win32ProcessSystem::StartMinimized(const std::wstring& path) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWMINIMIZED;
   PROCESS_INFORMATION info{};
-  if (::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
-    UniqueHandle process{info.hProcess};
-    UniqueHandle thread{info.hThread};
+  if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    return SystemErrorText(::GetLastError(), GetFileName(path));
   }
+  UniqueHandle process{info.hProcess};
+  UniqueHandle thread{info.hThread};
+  return std::nullopt;
 }
 
 bool Win32ProcessSystem::SameFileName(std::wstring_view a, std::wstring_view b) {

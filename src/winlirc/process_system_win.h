@@ -10,7 +10,7 @@ class Win32ProcessSystem final : public ProcessSystem {
   std::vector<ProcessEntry> ListProcesses() override;
   void Terminate(std::uint32_t processId, std::uint32_t exitCode) override;
   bool FileExists(const std::wstring& path) override;
-  void StartMinimized(const std::wstring& path) override;
+  std::optional<std::wstring> StartMinimized(const std::wstring& path) override;
   bool SameFileName(std::wstring_view a, std::wstring_view b) override;
   void PumpMessages() override;
   void Wait(int ms) override;

@@ -2,6 +2,8 @@
 
 #include "winlirc/file_name.h"
 
+#include <utility>
+
 namespace tastwerk {
 namespace {
 
@@ -40,16 +42,18 @@ bool CloseApp(ProcessSystem& system, std::wstring_view fileName) {
   return false;
 }
 
-WinLircStart StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning) {
+WinLircStartResult StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning) {
   const std::wstring fileName = GetFileName(path);
   if (IsProcessRunning(system, fileName)) {
     wasRunning = true;
-    return WinLircStart::kAlreadyRunning;
+    return {WinLircStart::kAlreadyRunning, {}};
   }
-  if (!system.FileExists(path)) return WinLircStart::kNotFound;
-  system.StartMinimized(path);
+  if (!system.FileExists(path)) return {WinLircStart::kNotFound, {}};
+  if (std::optional<std::wstring> refusal = system.StartMinimized(path)) {
+    return {WinLircStart::kRefused, std::move(*refusal)};
+  }
   system.PumpMessages();
-  return WinLircStart::kStarted;
+  return {WinLircStart::kStarted, {}};
 }
 
 }  // namespace tastwerk

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,9 @@ class ProcessSystem {
   // True when `path` names an existing file that is no folder.
   virtual bool FileExists(const std::wstring& path) = 0;
   // Starts the program at `path`, minimized, without waiting for it.
-  virtual void StartMinimized(const std::wstring& path) = 0;
+  // Nothing when it started; when the system refused, its own words for
+  // why, so that the log can name the reason.
+  virtual std::optional<std::wstring> StartMinimized(const std::wstring& path) = 0;
   // Whether two file names name one file, as this system compares them: on
   // Windows ordinally, with letter case ignored in every script.
   virtual bool SameFileName(std::wstring_view a, std::wstring_view b) = 0;
@@ -50,11 +53,18 @@ void KillProcess(ProcessSystem& system, std::wstring_view fileName);
 // waiting 100 ms (handling messages) after each look. True when it is gone.
 bool CloseApp(ProcessSystem& system, std::wstring_view fileName);
 
-enum class WinLircStart { kAlreadyRunning, kStarted, kNotFound };
+// kRefused: the file is there, but the system would not start it (it is no
+// program, or may not be run).
+enum class WinLircStart { kAlreadyRunning, kStarted, kNotFound, kRefused };
+
+struct WinLircStartResult {
+  WinLircStart outcome = WinLircStart::kNotFound;
+  std::wstring refusal;  // the system's reason, when the outcome is kRefused
+};
 
 // Starts WinLIRC from `path` unless a process of its file name already runs;
 // then `wasRunning` becomes true (and is never made false here), so that we
 // leave alone at the end a WinLIRC we did not start.
-WinLircStart StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning);
+WinLircStartResult StartWinLIRC(ProcessSystem& system, const std::wstring& path, bool& wasRunning);
 
 }  // namespace tastwerk

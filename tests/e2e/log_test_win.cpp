@@ -67,6 +67,30 @@ TEST_F(LogTest, TurnedOnAModuleRunIsToldFromStartToEndInOrder) {
   std::printf("    sample:\n%s", whole.c_str());
 }
 
+TEST_F(LogTest, AStartTheSystemRefusesIsLoggedWithTheSystemsReason) {
+  const std::wstring exe = InstallNoProgram();
+  Configure(exe);
+  TurnOnLog();
+  const HWND window = StartSettingsWindow();
+  ASSERT_NE(window, nullptr);
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
+
+  const std::string refused = "WinLIRC \"" + Narrow(exe) + "\": could not be started (";
+  std::vector<std::string> about;
+  for (const std::string& line : testing::ReadLines(LogFile())) {
+    if (line.find("WinLIRC \"") != std::string::npos) about.push_back(line);
+  }
+  ASSERT_EQ(about.size(), 1u) << "one line about the start, and it is not \"started\"";
+  const std::size_t at = about[0].find(refused);
+  ASSERT_NE(at, std::string::npos) << about[0];
+  // The system's words and its number, then the closing parenthesis.
+  const std::string reason = about[0].substr(at + refused.size());
+  EXPECT_GT(reason.size(), std::string("Fehler 1)").size()) << about[0];
+  EXPECT_NE(reason.find("Fehler "), std::string::npos) << about[0];
+  EXPECT_EQ(reason.find("%1"), std::string::npos) << "the system's placeholder filled in: " << about[0];
+}
+
 TEST_F(LogTest, TurnedOffNoFileAppears) {
   ConfigureKeys();
   RunModule();

@@ -79,6 +79,14 @@ class ModuleFixture : public ::testing::Test {
     return exe;
   }
 
+  // Where the user thinks WinLIRC is, a text file by WinLIRC's name: there
+  // to be found, but no program the system will start.
+  std::wstring InstallNoProgram() {
+    const std::wstring exe = folder_.File(L"winlirc.exe");
+    std::ofstream(std::filesystem::path(exe), std::ios::binary) << "WinLIRC is not here.\r\n";
+    return exe;
+  }
+
   // The protocol server, started by the test and fed through its input.
   ChildProcess StartServer() {
     std::optional<ChildProcess> server = ChildProcess::Start(L"\"" + server_ + L"\" --stdin", true);

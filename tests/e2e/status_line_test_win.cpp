@@ -25,10 +25,12 @@ struct ChoiceCase {
   std::wstring expected;
 };
 
-TEST_F(StatusLineTest, SaysWhenNoProgramIsChosenOrTheChosenOneIsMissing) {
+TEST_F(StatusLineTest, SaysWhenNoProgramIsChosenOrTheChosenOneIsMissingOrCannotBeStarted) {
   const ChoiceCase cases[] = {
       {"nothing chosen", L"", L"WinLIRC: kein Programm gew\u00e4hlt"},
       {"chosen, but not there", folder_.File(L"gone\\winlirc.exe"), L"WinLIRC: Programm nicht gefunden"},
+      // Never "wird gestartet", which would stand there for seconds.
+      {"chosen, but no program", InstallNoProgram(), L"WinLIRC: kann nicht gestartet werden"},
   };
   for (const ChoiceCase& c : cases) {
     Configure(c.path);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace tastwerk {
@@ -18,9 +19,10 @@ class FakeProcesses final : public ProcessSystem {
   std::vector<std::wstring> files;
   bool processesIgnoreTermination = false;
   int endsAfterWaits = -1;  // a terminated process disappears after this many waits
+  std::optional<std::wstring> refusal;  // when set, the system refuses every start with these words
 
   std::vector<std::uint32_t> terminated;
-  std::vector<std::wstring> started;
+  std::vector<std::wstring> started;  // every start asked for, refused or not
   std::vector<std::wstring>* log = nullptr;  // when set, starts go there too, in order with the rest
   int pumps = 0;
   int waits = 0;
@@ -38,9 +40,10 @@ class FakeProcesses final : public ProcessSystem {
   bool FileExists(const std::wstring& path) override {
     return std::find(files.begin(), files.end(), path) != files.end();
   }
-  void StartMinimized(const std::wstring& path) override {
+  std::optional<std::wstring> StartMinimized(const std::wstring& path) override {
     started.push_back(path);
     if (log) log->push_back(L"start " + path);
+    return refusal;
   }
   // The system's comparison for the names these tests use, which are ASCII.
   bool SameFileName(std::wstring_view a, std::wstring_view b) override {

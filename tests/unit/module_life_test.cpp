@@ -310,5 +310,33 @@ TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
   EXPECT_EQ(platform_.started[0], std::make_pair(kWinLirc, WinLircStart::kStarted));
 }
 
+
+TEST_F(ModuleLifeTest, AStartTheSystemRefusesIsLoggedWithItsReasonAndToldToTheStatusLine) {
+  struct RefusalCase {
+    const char* behaviour;
+    bool chosenInTheSettingsWindow;  // else read from the settings file at start-up
+  };
+  const std::wstring reason = L"Ung\u00fcltige Anwendung (Fehler 193)";
+  for (const RefusalCase& c : {RefusalCase{"at start-up", false}, RefusalCase{"chosen in the window", true}}) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Diagnose", L"Protokoll"}] = L"1";
+    if (!c.chosenInTheSettingsWindow) platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
+    platform.processes.files = {kWinLirc};
+    platform.processes.refusal = reason;
+    FakeSender host;
+    ModuleLife module(platform, host, platform.diagnosis);
+    module.StartUp({});
+    if (c.chosenInTheSettingsWindow) {
+      module.SetWinLircPath(kWinLirc);
+      module.StartChosenWinLirc();
+    }
+    ASSERT_FALSE(platform.started.empty()) << c.behaviour;
+    EXPECT_EQ(platform.started.back(), std::make_pair(kWinLirc, WinLircStart::kRefused)) << c.behaviour;
+    EXPECT_EQ(platform.diagnosis.LinesStartingWith(L"WinLIRC \""),
+              std::vector<std::wstring>{L"WinLIRC \"" + kWinLirc + L"\": could not be started (" + reason + L")"})
+        << c.behaviour << ": the one line about the start names the reason, and never says \"started\"";
+  }
+}
+
 }  // namespace
 }  // namespace tastwerk

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tastwerk {
 namespace {
 
@@ -82,30 +84,46 @@ struct StartCase {
   std::vector<std::wstring> files;
   std::wstring path;
   bool wasRunningBefore;
-  bool expectStarted;
+  std::optional<std::wstring> refusal;  // what the system says if asked to start it
+  bool expectAsked;                     // whether the system was asked to start it
   bool expectWasRunning;
+  WinLircStart expectOutcome;
 };
 
 TEST(StartWinLIRC, StartsItOnlyWhenNotRunningAndRemembersWhenItWas) {
   const std::wstring exe = L"C:\\Program Files\\WinLIRC\\winlirc.exe";
+  const std::wstring noProgram = L"Ung\u00fcltige Anwendung (Fehler 193)";
   const StartCase cases[] = {
-      {"starts a stopped WinLIRC", {}, {exe}, exe, false, true, false},
-      {"leaves a running one", {{3, L"WinLIRC.exe"}}, {exe}, exe, false, false, true},
-      {"a look-alike is not WinLIRC", {{3, L"mywinlirc.exe"}}, {exe}, exe, false, true, false},
-      {"missing file starts nothing", {}, {}, exe, false, false, false},
-      {"a folder is no program", {}, {}, L"C:\\WinLIRC\\", false, false, false},
-      {"no path starts nothing and finds nothing", {{3, L"winlirc.exe"}}, {}, L"", false, false, false},
-      {"never forgets that it was running", {}, {exe}, exe, true, true, true},
+      {"starts a stopped WinLIRC", {}, {exe}, exe, false, {}, true, false, WinLircStart::kStarted},
+      {"leaves a running one", {{3, L"WinLIRC.exe"}}, {exe}, exe, false, {}, false, true,
+       WinLircStart::kAlreadyRunning},
+      {"a look-alike is not WinLIRC", {{3, L"mywinlirc.exe"}}, {exe}, exe, false, {}, true, false,
+       WinLircStart::kStarted},
+      {"missing file starts nothing", {}, {}, exe, false, {}, false, false, WinLircStart::kNotFound},
+      {"a folder is no program", {}, {}, L"C:\\WinLIRC\\", false, {}, false, false, WinLircStart::kNotFound},
+      {"no path starts nothing and finds nothing", {{3, L"winlirc.exe"}}, {}, L"", false, {}, false, false,
+       WinLircStart::kNotFound},
+      {"never forgets that it was running", {}, {exe}, exe, true, {}, true, true, WinLircStart::kStarted},
+      {"a start the system refuses is no start", {}, {exe}, exe, false, noProgram, true, false,
+       WinLircStart::kRefused},
+      {"a refusal does not forget that it was running", {}, {exe}, exe, true, noProgram, true, true,
+       WinLircStart::kRefused},
+      {"a running one is not started, so nothing refuses", {{3, L"winlirc.exe"}}, {exe}, exe, false, noProgram,
+       false, true, WinLircStart::kAlreadyRunning},
   };
   for (const StartCase& c : cases) {
     FakeProcesses system;
     system.processes = c.running;
     system.files = c.files;
+    system.refusal = c.refusal;
     bool wasRunning = c.wasRunningBefore;
-    StartWinLIRC(system, c.path, wasRunning);
-    EXPECT_EQ(system.started, c.expectStarted ? std::vector<std::wstring>{c.path} : std::vector<std::wstring>{})
+    const WinLircStartResult result = StartWinLIRC(system, c.path, wasRunning);
+    EXPECT_EQ(result.outcome, c.expectOutcome) << c.behaviour;
+    // The log names the system's reason for a refusal, and nothing else.
+    EXPECT_EQ(result.refusal, c.expectOutcome == WinLircStart::kRefused ? noProgram : L"") << c.behaviour;
+    EXPECT_EQ(system.started, c.expectAsked ? std::vector<std::wstring>{c.path} : std::vector<std::wstring>{})
         << c.behaviour;
-    EXPECT_EQ(system.pumps, c.expectStarted ? 1 : 0) << c.behaviour;
+    EXPECT_EQ(system.pumps, c.expectOutcome == WinLircStart::kStarted ? 1 : 0) << c.behaviour;
     EXPECT_EQ(wasRunning, c.expectWasRunning) << c.behaviour;
     EXPECT_TRUE(system.terminated.empty());
     // Listing the processes takes milliseconds at every start; without a

@@ -26,6 +26,10 @@ TEST(WinLircStatus, SaysWhatAUserNeedsToKnowFirst) {
       {"connected", kPath, WinLircStart::kStarted, 2, true, WinLircState::kConnected},
       {"connected to whatever listens, nothing chosen", L"", WinLircStart::kNotFound, 0, true,
        WinLircState::kConnected},
+      {"refused by the system", kPath, WinLircStart::kRefused, 0, false, WinLircState::kRefused},
+      {"refused, however long it is tried", kPath, WinLircStart::kRefused, 20, false, WinLircState::kRefused},
+      {"refused, but a WinLIRC started by hand listens", kPath, WinLircStart::kRefused, 2, true,
+       WinLircState::kConnected},
   };
   for (const StatusCase& c : cases) {
     WinLircStatus status;
@@ -49,14 +53,28 @@ TEST(WinLircStatus, FollowsTheConnectionAndAProgramChosenAgain) {
   EXPECT_EQ(status.state(), WinLircState::kStarting);
 }
 
+TEST(WinLircStatus, ARefusedStartIsSaidUntilAnotherProgramIsChosen) {
+  WinLircStatus status;
+  status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kRefused);
+  status.Connected();  // a WinLIRC the user started by hand
+  EXPECT_EQ(status.state(), WinLircState::kConnected);
+  status.NotConnected();
+  EXPECT_EQ(status.state(), WinLircState::kRefused) << "the chosen file still cannot be started";
+  status.Started(L"C:\\y\\winlirc.exe", WinLircStart::kStarted);  // the user picked the real one
+  EXPECT_EQ(status.state(), WinLircState::kStarting);
+  status.Started(L"C:\\z\\winlirc.exe", WinLircStart::kRefused);
+  EXPECT_EQ(status.state(), WinLircState::kRefused) << "a start that did not happen is never \"wird gestartet\"";
+}
+
 TEST(WinLircStatus, TextsAreShortGermanLines) {
-  for (WinLircState state : {WinLircState::kNoProgramChosen, WinLircState::kProgramMissing, WinLircState::kStarting,
-                             WinLircState::kConnected, WinLircState::kNoConnection}) {
+  for (WinLircState state : {WinLircState::kNoProgramChosen, WinLircState::kProgramMissing, WinLircState::kRefused,
+                             WinLircState::kStarting, WinLircState::kConnected, WinLircState::kNoConnection}) {
     const std::wstring_view text = StatusText(state);
     EXPECT_EQ(text.substr(0, 9), L"WinLIRC: ");
     EXPECT_LE(text.size(), 40u) << "it must fit beside the save button";
   }
   EXPECT_EQ(StatusText(WinLircState::kConnected), L"WinLIRC: verbunden");
+  EXPECT_EQ(StatusText(WinLircState::kRefused), L"WinLIRC: kann nicht gestartet werden");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -102,6 +104,25 @@ TEST_F(SupervisionTest, StartsWinLircAtADriveRootInThatRootNotInTheDrivesCurrent
   const std::vector<std::string> lines = ReadLines(startLog_);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(" folder=T:\\ command="), std::string::npos) << lines[0];
+}
+
+TEST_F(SupervisionTest, AFileThatIsNoProgramIsRefusedWithTheSystemsReason) {
+  const std::wstring text = folder_.File(L"winlirc.exe");
+  {
+    std::ofstream(std::filesystem::path(text), std::ios::binary) << "WinLIRC is not here.\r\n";
+  }
+  bool wasRunning = false;
+  const WinLircStartResult result = StartWinLIRC(system_, text, wasRunning);
+  EXPECT_EQ(result.outcome, WinLircStart::kRefused);
+  EXPECT_NE(result.refusal.find(L"(Fehler "), std::wstring::npos) << Narrow(result.refusal);
+  EXPECT_EQ(result.refusal.find(L"%1"), std::wstring::npos) << Narrow(result.refusal);
+  EXPECT_FALSE(wasRunning);
+
+  // The real one, for contrast: started, and nothing to say.
+  const WinLircStartResult started = StartWinLIRC(system_, Install(L"WinLIRC\\winlirc.exe"), wasRunning);
+  EXPECT_EQ(started.outcome, WinLircStart::kStarted);
+  EXPECT_TRUE(started.refusal.empty());
+  EXPECT_TRUE(PollUntil([&] { return IsProcessRunning(system_, L"winlirc.exe"); }, 30s));
 }
 
 TEST_F(SupervisionTest, FindsAndEndsAWinLircNamedInAnotherScriptWhateverItsCase) {
