@@ -1,19 +1,11 @@
 #include "util/file_log_win.h"
 
+#include "util/ansi_win.h"
+
 #include <cstdio>
 
 namespace tastwerk {
 namespace {
-
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
-  return bytes;
-}
 
 std::string LocalTime() {
   SYSTEMTIME now;
@@ -46,7 +38,7 @@ bool FileLog::Open(const std::wstring& path) {
 
 void FileLog::Write(std::wstring_view line) {
   if (!on()) return;
-  const std::string bytes = LocalTime() + Utf8(line) + "\r\n";
+  const std::string bytes = LocalTime() + ToUtf8(line) + "\r\n";
   std::lock_guard lock(mutex_);
   if (!file_) return;
   if (size_ > 0 && size_ + bytes.size() > maxBytes_) {
