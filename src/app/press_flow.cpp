@@ -121,6 +121,9 @@ void PressFlow::OnClosed() {
   while (platform_.ReadSome(rest) == Read::kMaybeMore) {
   }
   Take(rest);
+  // A stuck host keeps only a bounded backlog, however much the connection
+  // held.
+  if (checksWithoutProgress_ >= kChecksUntilStuck) LogDropped(DropTheNewest());
   connected_ = false;
   platform_.CloseConnection();
   if (log_.on()) log_.Write(L"WinLIRC: the connection was closed");
@@ -247,10 +250,20 @@ void PressFlow::ReadOnDroppingTheNewest() {
     std::string received;
     const Read read = platform_.ReadSome(received);
     Take(received);
-    for (; waiting_.size() > kMaxWaitingLines; ++dropped) waiting_.pop_back();
+    dropped += DropTheNewest();
     if (read == Read::kEnded) EndFound();
     if (read != Read::kMaybeMore) break;
   }
+  LogDropped(dropped);
+}
+
+std::size_t PressFlow::DropTheNewest() {
+  std::size_t dropped = 0;
+  for (; waiting_.size() > kMaxWaitingLines; ++dropped) waiting_.pop_back();
+  return dropped;
+}
+
+void PressFlow::LogDropped(std::size_t dropped) {
   if (dropped != 0 && log_.on()) {
     log_.Write(L"the host has taken no text for 5 s: " + std::to_wstring(dropped) +
                L" lines from WinLIRC dropped, so that WinLIRC is not held up");

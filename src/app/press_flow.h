@@ -156,6 +156,9 @@ class PressFlow final : public Feeder {
   // receives IR, so a connection that fills up would stall it for every
   // program: at a stuck host we read on and drop the newest presses.
   void ReadOnDroppingTheNewest() TW_REQUIRES(lock_);
+  // Keeps the oldest kMaxWaitingLines; returns how many went.
+  std::size_t DropTheNewest() TW_REQUIRES(lock_);
+  void LogDropped(std::size_t dropped) TW_REQUIRES(lock_);
 
   WaitLock lock_;
   Platform& platform_ TW_GUARDED_BY(lock_);

@@ -257,6 +257,19 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
   }
 }
 
+TEST_F(PressFlowTest, AtAStuckHostTheEndOfTheConnectionStillKeepsOnlyABoundedBacklog) {
+  host_.capacity = 1;
+  Arrive(Digits(0, 1 + PressFlow::kMaxWaitingLines));
+  flow_.OnHostSlow();
+  for (int look = 1; look <= PressFlow::kChecksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostCheck);
+  link_.unread.push_back(Digits(0, 500));  // what the connection held when WinLIRC ended it
+  Tell(flow_, News::kClosed);
+  host_.capacity = 100000;
+  host_.Take(1);
+  flow_.Feed();
+  EXPECT_EQ(Commands(), DigitCommands(0, 1 + PressFlow::kMaxWaitingLines));
+}
+
 struct TickCase {
   const char* behaviour;
   std::vector<std::size_t> writeAtEachTick;  // 0: none under way
