@@ -3,7 +3,8 @@
 // byte for byte, empties the window the way the host does when it has taken a
 // command, and on request answers the sender the way the host does. Tests read
 // the record to see exactly what arrived, in which order, and whether a text
-// was overwritten before the host got to it.
+// was overwritten before the host got to it. With --record-says the record
+// also holds, in turn, what the host wrote back ("S AppClose").
 //
 // The window is deliberately an ANSI window (RegisterClassA, DefWindowProcA):
 // the host is a single-byte program, and only an ANSI window receives the
@@ -27,6 +28,7 @@
 #include "util/command_line_win.h"
 #include "common/text.h"
 #include "util/ansi_win.h"
+#include "util/unique_handle_win.h"
 
 namespace {
 
@@ -57,13 +59,20 @@ std::string HandleText(HWND hwnd) { return std::to_string(HandleToLong(hwnd)); }
 struct CommandQueue {
   std::mutex mutex;
   std::deque<std::string> lines;
+  // "wake" cannot wait in the queue: it is for a window thread that is
+  // asleep in "busy" or in a hung text, so the reader sets this at once.
+  tastwerk::UniqueHandle wake{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
 };
 
 class Host {
  public:
-  Host(outside::LineFile& record, outside::LineFile& stamps, ClearAfter clearAfter,
+  Host(outside::LineFile& record, outside::LineFile& stamps, ClearAfter clearAfter, bool recordSays,
        std::shared_ptr<CommandQueue> commands)
-      : record_(record), stamps_(stamps), clearAfter_(clearAfter), commands_(std::move(commands)) {}
+      : record_(record),
+        stamps_(stamps),
+        clearAfter_(clearAfter),
+        recordSays_(recordSays),
+        commands_(std::move(commands)) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -138,7 +147,7 @@ class Host {
     TextIsWaiting();
     // A host that hangs while it handles a text, after it had answered
     // quickly that its window was empty: the sender's write does not return.
-    if (hangInNextTextMs_ != 0) ::Sleep(std::exchange(hangInNextTextMs_, 0));
+    if (hangInNextTextMs_ != 0) SleepUnlessWoken(std::exchange(hangInNextTextMs_, 0));
     return result;
   }
 
@@ -210,8 +219,12 @@ class Host {
       if (command == "busy") {
         // Handles no message at all for a while, as a host loading its
         // music library does: texts sent meanwhile wait in its queue.
-        ::Sleep(static_cast<DWORD>(*ms));
+        ::ResetEvent(commands_->wake.get());
+        SleepUnlessWoken(static_cast<DWORD>(*ms));
       } else if (command == "hang-in-next-text") {
+        // A "wake" from now on ends the hang, even one sent before the
+        // text has come.
+        ::ResetEvent(commands_->wake.get());
         hangInNextTextMs_ = static_cast<DWORD>(*ms);
       } else {
         slowReadsMs_ = static_cast<DWORD>(*ms);
@@ -227,6 +240,10 @@ class Host {
       outside::Complain("refhost: unknown command: " + std::string(line));
     }
   }
+
+  // A host that is busy or hung comes back on its own after `ms`, or at
+  // once when the test says "wake".
+  void SleepUnlessWoken(DWORD ms) { ::WaitForSingleObject(commands_->wake.get(), ms); }
 
   // The host answers whoever sent the last text: that text starts with the
   // sender's window handle and a "|".
@@ -248,6 +265,10 @@ class Host {
     // A 32-bit handle widens by sign extension; that is how 64-bit Windows
     // hands window handles to and from 32-bit programs.
     const auto target = reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<int32_t>(*value)));
+    // Written down before it goes: while the receiver handles it, texts it
+    // sends us still arrive (a thread waiting in SendMessage handles the
+    // messages sent to it), and they belong after this line.
+    if (recordSays_) Record("S " + std::string(escaped));
     ::SendMessageA(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text->c_str()));
   }
 
@@ -271,6 +292,7 @@ class Host {
   outside::LineFile& record_;
   outside::LineFile& stamps_;  // one line per record line; may be unopened
   ClearAfter clearAfter_;
+  const bool recordSays_;
   bool clearTimerRunning_ = false;
   DWORD slowReadsMs_ = 0;
   DWORD hangInNextTextMs_ = 0;
@@ -285,6 +307,10 @@ class Host {
 void ReadCommands(HWND hwnd, std::shared_ptr<CommandQueue> commands) {
   outside::LineReader input(::GetStdHandle(STD_INPUT_HANDLE));
   while (auto line = input.Next()) {
+    if (*line == "wake") {
+      ::SetEvent(commands->wake.get());
+      continue;
+    }
     {
       std::lock_guard lock(commands->mutex);
       commands->lines.push_back(std::move(*line));
@@ -316,12 +342,13 @@ struct Options {
   std::wstring stamps;
   ClearAfter clearAfter;
   bool writeModuleIni = false;
+  bool recordSays = false;
   bool show = false;
 };
 
 constexpr char kUsage[] =
     "usage: refhost --record FILE [--clear-after MS|never] [--hwnd-file FILE] [--stamps FILE] [--write-module-ini] "
-    "[--show]";
+    "[--record-says] [--show]";
 
 std::optional<Options> ParseCommandLine() {
   Options options;
@@ -341,6 +368,8 @@ std::optional<Options> ParseCommandLine() {
       options.clearAfter = *clearAfter;
     } else if (name == L"--write-module-ini") {
       options.writeModuleIni = true;
+    } else if (name == L"--record-says") {
+      options.recordSays = true;
     } else if (name == L"--show") {
       options.show = true;
     } else {
@@ -372,7 +401,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     return 1;
   }
   auto commands = std::make_shared<CommandQueue>();
-  Host host(record, stamps, options->clearAfter, commands);
+  Host host(record, stamps, options->clearAfter, options->recordSays, commands);
   if (!host.Create(instance, options->show)) {
     outside::Complain("refhost: cannot create the window");
     return 1;

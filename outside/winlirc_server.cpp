@@ -334,7 +334,17 @@ Outcome RunCommand(Server& server, std::string_view line, const std::string& whe
     const auto bytes = outside::DecodeEscapes(argument);
     if (!bytes || bytes->empty()) return fail("send needs a text (with valid escapes)");
     const size_t reached = server.SendToAll(*bytes);
-    server.log().Write("sent " + std::to_string(bytes->size()) + " bytes to " + std::to_string(reached) + " clients");
+    server.log().Write("sent " + std::to_string(bytes->size()) + " bytes to " + std::to_string(reached) +
+                       " clients, longest send " + std::to_string(server.TakeLongestSendMs()) + " ms");
+  } else if (command == "send-then-close") {
+    // The end follows the bytes at once, as when WinLIRC is closed right
+    // after it sent them: a client may well find both in one read.
+    const auto bytes = outside::DecodeEscapes(argument);
+    if (!bytes || bytes->empty()) return fail("send-then-close needs a text (with valid escapes)");
+    const size_t reached = server.SendToAll(*bytes);
+    const size_t closed = server.CloseAll();
+    server.log().Write("sent " + std::to_string(bytes->size()) + " bytes to " + std::to_string(reached) +
+                       " clients, then closed " + std::to_string(closed) + " clients; still listening");
   } else if (command == "repeat") {
     const size_t gap = argument.find(' ');
     const auto count = outside::ParseInteger(argument.substr(0, gap), 0, INT64_MAX);

@@ -7,6 +7,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -243,15 +244,15 @@ TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadO
   ReferenceHost& host = *host_;
   ASSERT_EQ(host.WaitForRecords(1).size(), 1u) << "no Register";
   ASSERT_TRUE(winlirc_->WriteLine("wait-clients 1"));
-  ASSERT_TRUE(winlirc_->WriteLine(Digits(0, 1)));
+  ASSERT_TRUE(winlirc_->WriteLine(NumberedPresses(0, 1)));
   ASSERT_EQ(host.WaitForRecords(2).size(), 2u);
 
   // The host answers at once that its window is empty, takes the next
-  // text and hangs while it handles it, for good.
+  // text and hangs while it handles it, until it is told to come back.
   ASSERT_TRUE(host.Tell("hang-in-next-text 600000"));
-  ASSERT_TRUE(winlirc_->WriteLine(Digits(1, 1)));
+  ASSERT_TRUE(winlirc_->WriteLine(NumberedPresses(1, 1)));
   ASSERT_EQ(host.WaitForRecords(3).size(), 3u);
-  ASSERT_TRUE(winlirc_->WriteLine(Digits(2, 200)));
+  ASSERT_TRUE(winlirc_->WriteLine(NumberedPresses(2, 300)));
   const auto readOn = [&] {
     for (const std::string& line : testing::ReadLines(LogFile())) {
       if (line.find("lines from WinLIRC dropped, so that WinLIRC is not held up") != std::string::npos) return true;
@@ -261,8 +262,57 @@ TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadO
   // The host watch looks every 5 s, then five looks a second apart.
   EXPECT_TRUE(PollUntil(readOn, 60s)) << "the presses behind the hung write were never read";
   EXPECT_TRUE(tastwerk_->IsRunning());
+  // More presses while it is still stuck, then it comes back, and the user
+  // presses again: those must all arrive. The last press marks the end: the
+  // texts go one after another, so one that came twice would be before it.
+  ASSERT_TRUE(winlirc_->WriteLine(NumberedPresses(3, 300)));
+  const auto repeatsSent = [&] {
+    const std::vector<std::string> log = ServerLog();
+    return std::count_if(log.begin(), log.end(),
+                         [](const std::string& line) { return line.starts_with("repeat sent"); });
+  };
+  ASSERT_TRUE(PollUntil([&] { return repeatsSent() == 4; }, 60s));
+  ASSERT_TRUE(host.Wake());
+  constexpr int kAfterComingBack = 20;
+  ASSERT_TRUE(winlirc_->WriteLine(NumberedPresses(4, kAfterComingBack)));
+  const std::string last = Frame(host.Records(), "CtrlNumberClick|" + std::to_string(kAfterComingBack - 1) + "e-14");
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        const std::vector<std::string> records = host.Records();
+        return std::find(records.begin(), records.end(), last) != records.end();
+      },
+      120s))
+      << "the presses after the host came back";
+
+  const std::vector<std::string> texts = TextsReceived(host.Records());
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(NumberOfPress(texts[1]), (PressNumber{0, 0}));
+  EXPECT_EQ(NumberOfPress(texts[2]), (PressNumber{1, 0})) << "the text the host hung in";
+  // Presses dropped while the host was stuck may be missing; none may come
+  // twice or out of turn.
+  EXPECT_EQ(FirstPressOutOfTurn(texts), "");
+  EXPECT_EQ(PressesOfBatch(texts, 4), static_cast<std::size_t>(kAfterComingBack)) << "after the host came back";
+
+  // WinLIRC sends on the thread that receives IR, so while one send blocks
+  // it is deaf. Presses at a stuck host wait in the connection until
+  // Tastwerk reads on and drops the newest; so a send may at worst wait
+  // until the host is found stuck (the 5-s watch, then five looks a second
+  // apart), never for as long as the host hangs. These presses fit in the
+  // connection many times over, so in fact each send takes next to nothing.
+  long long longestSendMs = -1;
+  for (const std::string& line : ServerLog()) {
+    EXPECT_EQ(line.find("send failed"), std::string::npos) << line;
+    const std::size_t at = line.find("longest send ");
+    if (at != std::string::npos) longestSendMs = std::max(longestSendMs, std::atoll(line.c_str() + at + 13));
+  }
+  EXPECT_GE(longestSendMs, 0);
+  EXPECT_LT(longestSendMs, 12'000) << "WinLIRC would have been deaf that long";
+  EXPECT_TRUE(tastwerk_->IsRunning());
   host.Kill();
   EXPECT_TRUE(tastwerk_->WaitForExit(60s).has_value());
+  Figure(std::to_string(texts.size() - 1) + " of 622 presses arrived, each once and in turn (" +
+         std::to_string(PressesOfBatch(texts, 2) + PressesOfBatch(texts, 3)) +
+         " of the 600 made while the host hung); longest send " + std::to_string(longestSendMs) + " ms");
 }
 
 TEST_F(FaultTest, WinLircKilledAndRestartedTwentyTimesLosesNoPressMadeWhileConnected) {

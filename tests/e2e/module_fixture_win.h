@@ -20,8 +20,13 @@
 #include <shlobj.h>
 
 #include <chrono>
+#include <compare>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tastwerk {
 
@@ -57,6 +62,7 @@ class ModuleFixture : public ::testing::Test {
     ::SetEnvironmentVariableW(L"WINLIRC_SERVER_LOG", nullptr);
     ::SetEnvironmentVariableW(L"WINLIRC_SERVER_SCRIPT", nullptr);
     ::SetEnvironmentVariableW(L"WINLIRC_SERVER_START_LOG", nullptr);
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_PORT", nullptr);
     std::filesystem::remove_all(std::filesystem::path(moduleDir_));
   }
 
@@ -152,6 +158,69 @@ inline std::string Frame(const std::vector<std::string>& records, const std::str
   // The box handle the module sent in its first frame.
   const std::string& first = records.at(0);
   return first.substr(0, first.find('|') + 1) + payload;
+}
+
+// Presses that carry their own number, so that a text that came twice or out
+// of turn shows. A button name that reads as a number from 0 to 9 goes to
+// the host as a digit under its own name, and "17e-12" is such a number:
+// press 17 of batch 2. The stand-in's command for `count` of them, each in
+// a send of its own.
+inline std::string NumberedPresses(int batch, int count) {
+  return "repeat " + std::to_string(count) + " 0000000000000002 00 {i}e-" + std::to_string(10 + batch) + " demo\\n";
+}
+
+struct PressNumber {
+  int batch = 0;
+  int index = 0;
+  auto operator<=>(const PressNumber&) const = default;
+};
+
+inline std::optional<PressNumber> NumberOfPress(const std::string& record) {
+  const std::string digit = "|CtrlNumberClick|";
+  const std::size_t at = record.find(digit);
+  if (at == std::string::npos) return std::nullopt;
+  PressNumber number;
+  int exponent = 0;
+  char more = 0;
+  if (std::sscanf(record.c_str() + at + digit.size(), "%de-%d%c", &number.index, &exponent, &more) != 2) {
+    return std::nullopt;
+  }
+  number.batch = exponent - 10;
+  return number;
+}
+
+// The texts the host received, without what it said itself ("S ...").
+inline std::vector<std::string> TextsReceived(const std::vector<std::string>& records) {
+  std::vector<std::string> texts;
+  for (const std::string& record : records) {
+    if (record.starts_with("T ") || record.starts_with("O ")) texts.push_back(record);
+  }
+  return texts;
+}
+
+// What is wrong with the texts after "Register", which should be numbered
+// presses each later than the one before (none twice, none out of turn,
+// though some may be missing); empty when nothing is.
+inline std::string FirstPressOutOfTurn(const std::vector<std::string>& texts) {
+  std::optional<PressNumber> last;
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    const std::optional<PressNumber> number = NumberOfPress(texts[i]);
+    if (!number) return "text " + std::to_string(i) + " is no numbered press: " + texts[i];
+    if (last && !(*last < *number)) {
+      return "text " + std::to_string(i) + " came after a later one, or again: " + texts[i];
+    }
+    last = number;
+  }
+  return {};
+}
+
+inline std::size_t PressesOfBatch(const std::vector<std::string>& texts, int batch) {
+  std::size_t count = 0;
+  for (const std::string& text : texts) {
+    const std::optional<PressNumber> number = NumberOfPress(text);
+    if (number && number->batch == batch) ++count;
+  }
+  return count;
 }
 
 }  // namespace tastwerk

@@ -14,6 +14,7 @@ ReferenceHost::ReferenceHost(Options options) {
   std::wstring commandLine = L"\"" + exe + L"\" --record \"" + folder_.File(L"record.txt") + L"\" --hwnd-file \"" +
                              folder_.File(L"hwnd.txt") + L"\" --clear-after " + options.clearAfter;
   if (options.writeModuleIni) commandLine += L" --write-module-ini";
+  if (options.recordSays) commandLine += L" --record-says";
   process_ = ChildProcess::Start(commandLine, true);
   if (!process_) return;
   PollUntil([&] { return !ReadLines(folder_.File(L"hwnd.txt")).empty(); }, 60s);

@@ -18,6 +18,7 @@ class ReferenceHost {
   struct Options {
     std::wstring clearAfter = L"0";  // ms, or "never"
     bool writeModuleIni = false;     // publish the handle as the real host does
+    bool recordSays = false;         // what it says goes into the record too, as "S <text>"
   };
 
   // Starts the host named by TASTWERK_REFHOST and waits for its window.
@@ -31,6 +32,8 @@ class ReferenceHost {
   bool Tell(const std::string& command) { return process_ && process_->WriteLine(command); }
   // The host stops handling messages for `duration`; true once it has.
   bool BecomeBusy(std::chrono::milliseconds duration);
+  // Ends a busy spell or a hang in a text ("hang-in-next-text") at once.
+  bool Wake() { return Tell("wake"); }
   // Ends the host the way it ends itself, and waits for it: true once the
   // process is gone, and with it its window.
   bool Quit();
