@@ -242,7 +242,7 @@ void Einstellungen::UseWinLirc(const std::wstring& path) {
 
 std::wstring Einstellungen::SettingsFile() const { return module_->paths().SettingsFile(); }
 
-void Einstellungen::EndProgram() { module_->Unload(L"the user saved and chose to end"); }
+void Einstellungen::EndProgram() { module_->Unload(german::log::kWhyUserSavedAndEnded); }
 
 void Einstellungen::DestroyWindow() {
   if (window_) ::DestroyWindow(window_);

@@ -1,5 +1,7 @@
 #include "app/module_life.h"
 
+#include "texts/german.h"
+
 #include "winlirc/file_name.h"
 
 namespace tastwerk {
@@ -21,10 +23,10 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   hostWindow_ = ReadHostWindow(platform_.Ini(), paths_.HostFile());
   platform_.UseHostWindow(hostWindow_);
   if (!platform_.HostWindowExists(hostWindow_)) {
-    Unload(L"Module.ini names no window of the host (" + std::to_wstring(hostWindow_) + L")");
+    Unload(german::log::WhyNoHostWindow(hostWindow_));
     return;
   }
-  if (log_.on()) log_.Write(L"host window " + std::to_wstring(hostWindow_) + L" from Module.ini");
+  if (log_.on()) log_.Write(german::log::HostWindowFromModuleIni(hostWindow_));
   // Handed over, not awaited: a host still busy starting up takes it when
   // it can, and the watch runs meanwhile.
   host_.Send(L"Register");
@@ -32,30 +34,30 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
 }
 
 void ModuleLife::LogStart(RunMode mode, const WinLircStartResult& winLirc) {
-  log_.Write(L"Tastwerk " TASTWERK_VERSION_TEXT L" starts in " +
-             std::wstring(mode == RunMode::kModule ? L"module mode (\"/Mod\")" : L"settings mode") +
-             L"; settings \"" + paths_.SettingsFile() + L"\", host file \"" + paths_.HostFile() + L"\"");
+  log_.Write(mode == RunMode::kModule
+                 ? german::log::StartsAsModule(TASTWERK_VERSION_TEXT, paths_.SettingsFile(), paths_.HostFile())
+                 : german::log::StartsWithTheSettingsWindow(TASTWERK_VERSION_TEXT, paths_.SettingsFile(),
+                                                            paths_.HostFile()));
   if (winLircPath_.empty()) {
-    log_.Write(L"WinLIRC: no program chosen");
+    log_.Write(german::log::kNoProgramChosen);
     return;
   }
   if (winLirc.outcome == WinLircStart::kRefused) {
     LogRefusal(winLirc);
     return;
   }
-  const wchar_t* what = winLirc.outcome == WinLircStart::kAlreadyRunning ? L"already running"
-                        : winLirc.outcome == WinLircStart::kStarted      ? L"started"
-                                                                         : L"not found";
-  log_.Write(L"WinLIRC \"" + winLircPath_ + L"\": " + what);
+  log_.Write(winLirc.outcome == WinLircStart::kAlreadyRunning ? german::log::AlreadyRunning(winLircPath_)
+             : winLirc.outcome == WinLircStart::kStarted      ? german::log::Started(winLircPath_)
+                                                              : german::log::NotFound(winLircPath_));
 }
 
 void ModuleLife::LogRefusal(const WinLircStartResult& winLirc) {
-  log_.Write(L"WinLIRC \"" + winLircPath_ + L"\": could not be started (" + winLirc.refusal + L")");
+  log_.Write(german::log::CannotBeStarted(winLircPath_, winLirc.refusal));
 }
 
 void ModuleLife::OnHostText(const std::wstring& text) {
   if (log_.on()) {
-    log_.Write(L"from the host: \"" + EscapedText(text) + L"\"" + (text == L"AppClose" ? L"" : L", ignored"));
+    log_.Write(german::log::FromTheHost(EscapedText(text), text == L"AppClose"));
   }
   if (text != L"AppClose" || closing_ || unloading_) return;
   closing_ = true;
@@ -67,24 +69,25 @@ void ModuleLife::OnHostText(const std::wstring& text) {
   if (!winLircWasRunning_) {
     const bool closed = CloseApp(platform_.Processes(), GetFileName(winLircPath_));
     if (log_.on() && !winLircPath_.empty()) {
-      log_.Write(closed ? L"WinLIRC: not running any more" : L"WinLIRC: still runs 1 s after it was asked to end");
+      log_.Write(closed ? std::wstring(german::log::kWinLircEnded)
+                        : german::log::StillRunsAfterAsked(kCloseAttempts * std::chrono::milliseconds(kCloseWaitMs)));
     }
   } else if (log_.on()) {
-    log_.Write(L"WinLIRC left running: it ran before Tastwerk started");
+    log_.Write(german::log::kWinLircLeftRunning);
   }
-  Unload(L"the host said \"AppClose\"");
+  Unload(german::log::kWhyHostSaidAppClose);
 }
 
 void ModuleLife::OnHostWatchTick() {
   if (unloading_ || platform_.HostWindowExists(hostWindow_)) return;
   platform_.SetHostWatch(false);
-  Unload(L"the host's window is gone");
+  Unload(german::log::kWhyHostWindowGone);
 }
 
 void ModuleLife::Unload(std::wstring_view why) {
   if (unloading_) return;
   unloading_ = true;
-  if (log_.on()) log_.Write(L"Tastwerk ends: " + std::wstring(why));
+  if (log_.on()) log_.Write(german::log::Ends(why));
   host_.Close();
   platform_.SetHostWatch(false);
   platform_.CloseWinLirc();
@@ -94,7 +97,7 @@ void ModuleLife::Unload(std::wstring_view why) {
 void ModuleLife::StartChosenWinLirc() {
   const WinLircStartResult winLirc = StartWinLircAndSaySo();
   if (!log_.on()) return;
-  log_.Write(L"WinLIRC chosen in the settings window: \"" + winLircPath_ + L"\"");
+  log_.Write(german::log::ChosenInTheSettingsWindow(winLircPath_));
   // The status line says only that it cannot be started; why is here.
   if (winLirc.outcome == WinLircStart::kRefused) LogRefusal(winLirc);
 }

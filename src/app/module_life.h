@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "host/host_sender.h"
 #include "remote/functions.h"
+#include "texts/german.h"
 #include "util/log.h"
 #include "winlirc/supervision.h"
 
@@ -60,7 +61,7 @@ class ModuleLife {
   // The one way out, whatever asks for it first; later requests find
   // nothing to do, and nothing is written to the host from then on. `why`
   // is for the log.
-  void Unload(std::wstring_view why = L"the settings window was closed");
+  void Unload(std::wstring_view why = german::log::kWhySettingsWindowClosed);
 
   void SetWinLircPath(std::wstring path) { winLircPath_ = std::move(path); }
   // After the user chose another WinLIRC in the settings window.

@@ -2,6 +2,8 @@
 
 #include "remote/event_line.h"
 #include "remote/host_command.h"
+#include "texts/german.h"
+#include "winlirc/port.h"
 
 #include <utility>
 
@@ -34,7 +36,7 @@ bool PressFlow::OnNews(std::uintptr_t connection, News news) {
       OnConnected();
       break;
     case News::kConnectFailed:
-      if (log_.on()) log_.Write(L"WinLIRC: no connection (does it run and listen on port 8765?)");
+      if (log_.on()) log_.Write(german::log::NoConnection(kWinLircPort));
       platform_.CloseConnection();
       ScheduleReconnect();
       break;
@@ -77,7 +79,7 @@ void PressFlow::Close() {
   if (closed_) return;
   closed_ = true;
   connected_ = false;
-  if (log_.on()) log_.Write(L"WinLIRC: connection closed by Tastwerk");
+  if (log_.on()) log_.Write(german::log::kConnectionClosedByUs);
   platform_.StopTimer(Timer::kReconnect);
   platform_.StopTimer(Timer::kStuckHostCheck);
   platform_.CloseConnection();
@@ -97,12 +99,12 @@ void PressFlow::StartConnecting() {
   framer_.Reset();
   connected_ = false;
   endTold_ = false;
-  if (log_.on()) log_.Write(L"WinLIRC: connecting to 127.0.0.1:8765");
+  if (log_.on()) log_.Write(german::log::Connecting(kWinLircPort));
   if (!platform_.Connect()) ScheduleReconnect();
 }
 
 void PressFlow::OnConnected() {
-  if (log_.on()) log_.Write(L"WinLIRC: connected");
+  if (log_.on()) log_.Write(german::log::kConnected);
   connected_ = true;
   reconnectDelay_.Reset();
   if (view_) return;  // the settings window reads on its own thread
@@ -110,7 +112,7 @@ void PressFlow::OnConnected() {
   // channel's thread, which reads on whenever it has delivered what it had,
   // with or without the socket's event to wake it.
   if (!platform_.ReportByEvent() && log_.on()) {
-    log_.Write(L"WinLIRC: the system gives no event for the connection; its news comes as messages");
+    log_.Write(german::log::kNoEventForTheConnection);
   }
   host_.StartFeeding(*this);
 }
@@ -126,7 +128,7 @@ void PressFlow::OnClosed() {
   if (checksWithoutProgress_ >= kChecksUntilStuck) LogDropped(DropTheNewest());
   connected_ = false;
   platform_.CloseConnection();
-  if (log_.on()) log_.Write(L"WinLIRC: the connection was closed");
+  if (log_.on()) log_.Write(german::log::kConnectionEnded);
   ScheduleReconnect();
 }
 
@@ -174,11 +176,11 @@ void PressFlow::HandleWaitingLines() {
 bool PressFlow::HandleLine(std::string_view line) {
   const std::optional<RemoteEvent> event = ParseEventLine(decode_(line));
   if (!event) {
-    if (log_.on()) LogLine(line, L"ignored: not a button event");
+    if (log_.on()) LogLine(line, german::log::kNotAnEvent);
     return false;
   }
   if (view_) {
-    if (log_.on()) LogLine(line, L"shown in the settings window");
+    if (log_.on()) LogLine(line, german::log::kShownInTheSettingsWindow);
     view_->ShowReceivedKey(event->buttonName);
     return true;
   }
@@ -188,9 +190,9 @@ bool PressFlow::HandleLine(std::string_view line) {
       LogLine(line, command);
     } else if (WhySentNothing(event->buttonName, event->repeatCount, keyMap_, numbers_) ==
                SentNothing::kButtonUnassigned) {
-      LogLine(line, L"ignored: no function has this button");
+      LogLine(line, german::log::kNoFunctionHasIt);
     } else {
-      LogLine(line, L"ignored: a repeat, and this button acts on the first event of a press only");
+      LogLine(line, german::log::kRepeatOfAFirstEventButton);
     }
   }
   if (command.empty()) return false;
@@ -199,12 +201,12 @@ bool PressFlow::HandleLine(std::string_view line) {
 }
 
 void PressFlow::LogLine(std::string_view line, std::wstring_view outcome) {
-  log_.Write(L"from WinLIRC: \"" + EscapedBytes(line) + L"\" -> " + std::wstring(outcome));
+  log_.Write(german::log::FromWinLirc(EscapedBytes(line), outcome));
 }
 
 void PressFlow::WatchTheHost() {
   if (watchingTheHost_) return;
-  if (log_.on()) log_.Write(L"the host is slow to take texts: it is watched until it has taken them all");
+  if (log_.on()) log_.Write(german::log::kHostIsSlow);
   watchingTheHost_ = true;
   writtenAtLastCheck_ = host_.WrittenCount();
   checksWithoutProgress_ = 0;
@@ -212,14 +214,14 @@ void PressFlow::WatchTheHost() {
 }
 
 void PressFlow::StopWatchingTheHost() {
-  if (watchingTheHost_ && log_.on()) log_.Write(L"the host has taken every text");
+  if (watchingTheHost_ && log_.on()) log_.Write(german::log::kHostTookEverything);
   watchingTheHost_ = false;
   platform_.StopTimer(Timer::kStuckHostCheck);
 }
 
 void PressFlow::ScheduleReconnect() {
   const int delay = reconnectDelay_.Next();
-  if (log_.on()) log_.Write(L"WinLIRC: next attempt in " + std::to_wstring(delay) + L" ms");
+  if (log_.on()) log_.Write(german::log::NextAttemptIn(delay));
   platform_.StartTimer(Timer::kReconnect, delay);
 }
 
@@ -265,8 +267,7 @@ std::size_t PressFlow::DropTheNewest() {
 
 void PressFlow::LogDropped(std::size_t dropped) {
   if (dropped != 0 && log_.on()) {
-    log_.Write(L"the host has taken no text for 5 s: " + std::to_wstring(dropped) +
-               L" lines from WinLIRC dropped, so that WinLIRC is not held up");
+    log_.Write(german::log::DroppedAtAStuckHost(timing::kStuckAfter, dropped));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "host/host_channel.h"
 
 #include "host/frame.h"
+#include "texts/german.h"
 
 #include <algorithm>
 #include <utility>
@@ -155,7 +156,7 @@ void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring
       wrote = true;
       const auto handled = std::chrono::duration_cast<std::chrono::milliseconds>(port.Now() - writeStart);
       if (handled >= std::chrono::seconds(1) && log.on()) {
-        log.Write(L"to the host: it took " + std::to_wstring(handled.count()) + L" ms to handle the text (busy)");
+        log.Write(german::log::HostTookLong(handled));
       }
     }
   }
@@ -165,17 +166,15 @@ void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring
 }
 
 void HostChannel::LogWrite(Log& log, const std::wstring& frame, HostWas host, Clock::duration waited) {
-  const std::wstring text = L"to the host: \"" + frame + L"\"";
   switch (host) {
     case HostWas::kFree:
-      log.Write(text + L", its window empty after " +
-                std::to_wstring(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()) + L" ms");
+      log.Write(german::log::ToTheHostWindowEmpty(frame, std::chrono::duration_cast<std::chrono::milliseconds>(waited)));
       break;
     case HostWas::kHoldingText:
-      log.Write(text + L", written over the text it had not taken within 2.55 s");
+      log.Write(german::log::ToTheHostWrittenOver(frame, kEmptyWindowWait));
       break;
     case HostWas::kSilent:
-      log.Write(text + L", written although the host has not answered for 2.55 s (busy or hung)");
+      log.Write(german::log::ToTheHostUnanswered(frame, kEmptyWindowWait));
       break;
     case HostWas::kClosed:
       break;

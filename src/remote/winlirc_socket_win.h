@@ -7,13 +7,12 @@
 
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
+#include "winlirc/port.h"
 
 #include <cstdint>
 #include <string>
 
 namespace tastwerk {
-
-inline constexpr std::uint16_t kWinLircPort = 8765;
 
 class WinLircSocket {
  public:

@@ -255,7 +255,7 @@ TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadO
   ASSERT_TRUE(winlirc_->WriteLine(NumberedPresses(2, 300)));
   const auto readOn = [&] {
     for (const std::string& line : testing::ReadLines(LogFile())) {
-      if (line.find("lines from WinLIRC dropped, so that WinLIRC is not held up") != std::string::npos) return true;
+      if (line.find("Zeilen von WinLIRC verworfen, damit WinLIRC nicht aufgehalten wird") != std::string::npos) return true;
     }
     return false;
   };

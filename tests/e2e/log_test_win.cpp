@@ -2,6 +2,7 @@
 // module run is told from start to end; a log it cannot write changes
 // nothing else.
 #include "module_fixture_win.h"
+#include "winlirc/port.h"
 
 namespace tastwerk {
 namespace {
@@ -32,6 +33,17 @@ class LogTest : public ModuleFixture {
   }
 };
 
+// A log line without what it quotes: the words that are the log's own.
+std::string WithoutQuotes(const std::string& line) {
+  std::string own;
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c != '"') own.push_back(c);
+  }
+  return own;
+}
+
 // Whether `lines` holds lines containing each of `parts`, in this order.
 ::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& parts) {
   std::size_t at = 0;
@@ -53,16 +65,24 @@ TEST_F(LogTest, TurnedOnAModuleRunIsToldFromStartToEndInOrder) {
   for (const std::string& line : lines) ASSERT_GT(line.size(), 24u) << "every line has its time: " << line;
   for (std::string& line : lines) line.erase(0, 24);
   // The window thread's story, in order.
-  EXPECT_TRUE(InOrder(lines, {"Tastwerk 0.1.0 starts in module mode", "WinLIRC: no program chosen",
-                              "WinLIRC: connecting to 127.0.0.1:8765", "from Module.ini", "WinLIRC: connected",
-                              "from WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
-                              "from WinLIRC: \"BEGIN\" -> ignored: not a button event",
-                              "from WinLIRC: \"0000000000000003 00 STOP demo\" -> CtrlStop",
-                              "from WinLIRC: \"0000000000000003 01 STOP demo\" -> ignored: a repeat",
-                              "from the host: \"AppClose\"", "Tastwerk ends: the host said \"AppClose\""}));
+  const std::string port = std::to_string(kWinLircPort);
+  EXPECT_TRUE(InOrder(lines, {"Tastwerk 0.1.0 startet als Modul", "WinLIRC: kein Programm gew\xc3\xa4hlt",
+                              "WinLIRC: Verbindung zu 127.0.0.1:" + port + " wird aufgebaut", "aus Module.ini",
+                              "WinLIRC: verbunden", "von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
+                              "von WinLIRC: \"BEGIN\" -> ignoriert: kein Tastenereignis",
+                              "von WinLIRC: \"0000000000000003 00 STOP demo\" -> CtrlStop",
+                              "von WinLIRC: \"0000000000000003 01 STOP demo\" -> ignoriert: eine Wiederholung",
+                              "vom Host: \"AppClose\"", "Tastwerk endet: der Host sagte \"AppClose\""}));
   // The texts, as the host channel's thread wrote them.
-  EXPECT_TRUE(InOrder(lines, {"to the host: \"" + box + "|Register\", its window empty after",
-                              "to the host: \"" + box + "|CtrlLauter\"", "to the host: \"" + box + "|CtrlStop\""}));
+  EXPECT_TRUE(InOrder(lines, {"an den Host: \"" + box + "|Register\", sein Fenster leer nach",
+                              "an den Host: \"" + box + "|CtrlLauter\"", "an den Host: \"" + box + "|CtrlStop\""}));
+  // The user reads German: outside what it quotes, no line is English.
+  for (const std::string& line : lines) {
+    const std::string own = WithoutQuotes(line);
+    for (const char* english : {"the ", "from ", "ignored", "connect", "window", "starts", "ends", " to ", "not "}) {
+      EXPECT_EQ(own.find(english), std::string::npos) << "English in: " << line;
+    }
+  }
   const std::string whole = testing::ReadWholeFile(LogFile()).value_or("");
   std::printf("    sample:\n%s", whole.c_str());
 }
@@ -76,7 +96,7 @@ TEST_F(LogTest, AStartTheSystemRefusesIsLoggedWithTheSystemsReason) {
   ::PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
 
-  const std::string refused = "WinLIRC \"" + Narrow(exe) + "\": could not be started (";
+  const std::string refused = "WinLIRC \"" + Narrow(exe) + "\": kann nicht gestartet werden (";
   std::vector<std::string> about;
   for (const std::string& line : testing::ReadLines(LogFile())) {
     if (line.find("WinLIRC \"") != std::string::npos) about.push_back(line);

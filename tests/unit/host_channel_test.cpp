@@ -3,6 +3,7 @@
 #include "fake_host_port.h"
 #include "recording_log.h"
 #include "host/frame.h"
+#include "texts/german.h"
 
 #include <gtest/gtest.h>
 
@@ -319,12 +320,15 @@ TEST(HostChannel, TheLogSaysHowLongEachTextWaitedAndWhenTheHostWasSlowOrSilent) 
     ASSERT_TRUE(host->WaitForWrites(4));
   }
   const std::vector<std::wstring> lines = log->lines();
+  const std::wstring bound = german::log::Seconds(HostChannel::kEmptyWindowWait);
+  EXPECT_EQ(bound, L"2,55 s");
   EXPECT_EQ(lines, (std::vector<std::wstring>{
-                       L"to the host: \"7|Register\", its window empty after 0 ms",
-                       L"to the host: \"7|CtrlStop\", its window empty after 30 ms",
-                       L"to the host: \"7|CtrlLauter\", written over the text it had not taken within 2.55 s",
-                       L"to the host: \"7|CtrlLeiser\", written although the host has not answered for 2.55 s "
-                       L"(busy or hung)",
+                       L"an den Host: \"7|Register\", sein Fenster leer nach 0 ms",
+                       L"an den Host: \"7|CtrlStop\", sein Fenster leer nach 30 ms",
+                       L"an den Host: \"7|CtrlLauter\", \u00fcber den Text geschrieben, den er in " + bound +
+                           L" nicht angenommen hat",
+                       L"an den Host: \"7|CtrlLeiser\", geschrieben, obwohl der Host " + bound +
+                           L" lang nicht geantwortet hat (besch\u00e4ftigt oder h\u00e4ngt)",
                    }));
 }
 

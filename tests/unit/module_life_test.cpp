@@ -297,15 +297,15 @@ TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
   module_.OnHostText(L"Hallo\r\nWelt\\");  // a line break must not split the log's line
   module_.OnHostText(L"AppClose");
   const std::vector<std::wstring> lines = platform_.diagnosis.lines();
-  EXPECT_EQ(Openings(lines), (std::vector<std::wstring>{L"Tastwerk 0.1.0 starts in module mode (", L"WinLIRC ",
-                                                        L"host window 1312 from Module.ini", L"from the host",
-                                                        L"from the host", L"WinLIRC", L"Tastwerk ends"}));
+  EXPECT_EQ(Openings(lines), (std::vector<std::wstring>{L"Tastwerk 0.1.0 startet als Modul (", L"WinLIRC ",
+                                                        L"Fenster des Hosts 1312 aus Module.ini", L"vom Host",
+                                                        L"vom Host", L"WinLIRC", L"Tastwerk endet"}));
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_NE(lines[0].find(kSettings), std::wstring::npos) << "the paths used";
-  EXPECT_EQ(lines[1], L"WinLIRC \"" + kWinLirc + L"\": started");
-  EXPECT_EQ(lines[3], L"from the host: \"Hallo\\x0d\\x0aWelt\\x5c\", ignored");
-  EXPECT_EQ(lines[5], L"WinLIRC: not running any more");
-  EXPECT_EQ(lines[6], L"Tastwerk ends: the host said \"AppClose\"");
+  EXPECT_EQ(lines[1], L"WinLIRC \"" + kWinLirc + L"\": gestartet");
+  EXPECT_EQ(lines[3], L"vom Host: \"Hallo\\x0d\\x0aWelt\\x5c\", ignoriert");
+  EXPECT_EQ(lines[5], L"WinLIRC: beendet");
+  EXPECT_EQ(lines[6], L"Tastwerk endet: der Host sagte \"AppClose\"");
   ASSERT_EQ(platform_.started.size(), 1u) << "the status line learns what became of WinLIRC";
   EXPECT_EQ(platform_.started[0], std::make_pair(kWinLirc, WinLircStart::kStarted));
 }
@@ -333,7 +333,7 @@ TEST_F(ModuleLifeTest, AStartTheSystemRefusesIsLoggedWithItsReasonAndToldToTheSt
     ASSERT_FALSE(platform.started.empty()) << c.behaviour;
     EXPECT_EQ(platform.started.back(), std::make_pair(kWinLirc, WinLircStart::kRefused)) << c.behaviour;
     EXPECT_EQ(platform.diagnosis.LinesStartingWith(L"WinLIRC \""),
-              std::vector<std::wstring>{L"WinLIRC \"" + kWinLirc + L"\": could not be started (" + reason + L")"})
+              std::vector<std::wstring>{L"WinLIRC \"" + kWinLirc + L"\": kann nicht gestartet werden (" + reason + L")"})
         << c.behaviour << ": the one line about the start names the reason, and never says \"started\"";
   }
 }

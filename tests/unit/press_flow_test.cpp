@@ -2,6 +2,7 @@
 
 #include "fake_sender.h"
 #include "recording_log.h"
+#include "winlirc/port.h"
 
 #include <gtest/gtest.h>
 
@@ -379,27 +380,29 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
       "0000000000000003 01 STOP demo\n");
   Tell(flow, News::kData);
   Tell(flow, News::kClosed);
+  const std::wstring port = std::to_wstring(kWinLircPort);
   EXPECT_EQ(log.lines(), (std::vector<std::wstring>{
-                              L"WinLIRC: connecting to 127.0.0.1:8765",
-                              L"WinLIRC: no connection (does it run and listen on port 8765?)",
-                              L"WinLIRC: next attempt in 250 ms",
-                              L"WinLIRC: connecting to 127.0.0.1:8765",
-                              L"WinLIRC: connected",
-                              L"from WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
-                              L"from WinLIRC: \"BEGIN\" -> ignored: not a button event",
-                              L"from WinLIRC: \"0000000000000003 00 UNKNOWN\\x01 demo\" -> ignored: no function has "
-                              L"this button",
-                              L"from WinLIRC: \"0000000000000003 01 STOP demo\" -> ignored: a repeat, and this "
-                              L"button acts on the first event of a press only",
-                              L"WinLIRC: the connection was closed",
-                              L"WinLIRC: next attempt in 250 ms",
+                              L"WinLIRC: Verbindung zu 127.0.0.1:" + port + L" wird aufgebaut",
+                              L"WinLIRC: keine Verbindung (l\u00e4uft es und nimmt es Verbindungen auf Port " + port +
+                                  L" an?)",
+                              L"WinLIRC: n\u00e4chster Versuch in 250 ms",
+                              L"WinLIRC: Verbindung zu 127.0.0.1:" + port + L" wird aufgebaut",
+                              L"WinLIRC: verbunden",
+                              L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
+                              L"von WinLIRC: \"BEGIN\" -> ignoriert: kein Tastenereignis",
+                              L"von WinLIRC: \"0000000000000003 00 UNKNOWN\\x01 demo\" -> ignoriert: keine Funktion "
+                              L"hat diese Taste",
+                              L"von WinLIRC: \"0000000000000003 01 STOP demo\" -> ignoriert: eine Wiederholung, und "
+                              L"diese Taste wirkt nur beim ersten Ereignis eines Drucks",
+                              L"WinLIRC: Verbindung beendet",
+                              L"WinLIRC: n\u00e4chster Versuch in 250 ms",
                           }));
   flow.ShowNamesIn(window_);
   flow.OnTimer(Timer::kReconnect);
   Tell(flow, News::kConnected);
   link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
   Tell(flow, News::kData);
-  EXPECT_EQ(log.lines().back(), L"from WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> shown in the settings window");
+  EXPECT_EQ(log.lines().back(), L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
 }
 
 TEST_F(PressFlowTest, WithTheLogOffNoLineIsMade) {

@@ -33,7 +33,7 @@ TEST(FileLog, WritesOneUtf8LinePerEventWithTheLocalTimeToTheMillisecond) {
   EXPECT_FALSE(log.on());
   ASSERT_TRUE(log.Open(path));
   EXPECT_TRUE(log.on());
-  log.Write(L"from WinLIRC: \"N\u00e4chster\" -> CtrlN\u00e4chsterTitel");
+  log.Write(L"von WinLIRC: \"N\u00e4chster\" -> CtrlN\u00e4chsterTitel");
   log.Write(L"second");
   std::vector<std::string> lines = ReadLines(path);
   ASSERT_EQ(lines.size(), 2u);
@@ -43,7 +43,7 @@ TEST(FileLog, WritesOneUtf8LinePerEventWithTheLocalTimeToTheMillisecond) {
   }
   const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
   EXPECT_TRUE(std::regex_search(lines[0], stamp)) << lines[0];
-  EXPECT_EQ(lines[0].substr(24), "from WinLIRC: \"N\xc3\xa4" "chster\" -> CtrlN\xc3\xa4" "chsterTitel");
+  EXPECT_EQ(lines[0].substr(24), "von WinLIRC: \"N\xc3\xa4" "chster\" -> CtrlN\xc3\xa4" "chsterTitel");
   EXPECT_EQ(lines[1].substr(24), "second");
 }
 

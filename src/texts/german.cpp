@@ -1,0 +1,106 @@
+#include "texts/german.h"
+
+namespace tastwerk::german::log {
+namespace {
+
+std::wstring Quoted(std::wstring_view text) { return L"\"" + std::wstring(text) + L"\""; }
+
+std::wstring StartLine(std::wstring_view version, std::wstring_view how, std::wstring_view settingsFile,
+                       std::wstring_view hostFile) {
+  return L"Tastwerk " + std::wstring(version) + L" startet " + std::wstring(how) + L"; Einstellungen " +
+         Quoted(settingsFile) + L", Host-Datei " + Quoted(hostFile);
+}
+
+std::wstring ToTheHost(std::wstring_view frame) { return L"an den Host: " + Quoted(frame); }
+
+}  // namespace
+
+std::wstring Seconds(std::chrono::milliseconds duration) {
+  const long long ms = duration.count();
+  std::wstring text = std::to_wstring(ms / 1000);
+  if (const long long rest = ms % 1000; rest != 0) {
+    std::wstring fraction = std::to_wstring(1000 + rest).substr(1);
+    while (fraction.back() == L'0') fraction.pop_back();
+    text += L"," + fraction;
+  }
+  return text + L" s";
+}
+
+std::wstring StartsAsModule(std::wstring_view version, std::wstring_view settingsFile, std::wstring_view hostFile) {
+  return StartLine(version, L"als Modul (\"/Mod\")", settingsFile, hostFile);
+}
+
+std::wstring StartsWithTheSettingsWindow(std::wstring_view version, std::wstring_view settingsFile,
+                                         std::wstring_view hostFile) {
+  return StartLine(version, L"mit dem Einstellungsfenster", settingsFile, hostFile);
+}
+
+std::wstring HostWindowFromModuleIni(std::int32_t window) {
+  return L"Fenster des Hosts " + std::to_wstring(window) + L" aus Module.ini";
+}
+
+std::wstring Ends(std::wstring_view why) { return L"Tastwerk endet: " + std::wstring(why); }
+
+std::wstring WhyNoHostWindow(std::int32_t window) {
+  return L"Module.ini nennt kein Fenster des Hosts (" + std::to_wstring(window) + L")";
+}
+
+std::wstring AlreadyRunning(std::wstring_view path) { return L"WinLIRC " + Quoted(path) + L": l\u00e4uft bereits"; }
+std::wstring Started(std::wstring_view path) { return L"WinLIRC " + Quoted(path) + L": gestartet"; }
+std::wstring NotFound(std::wstring_view path) { return L"WinLIRC " + Quoted(path) + L": nicht gefunden"; }
+
+std::wstring CannotBeStarted(std::wstring_view path, std::wstring_view reason) {
+  return L"WinLIRC " + Quoted(path) + L": kann nicht gestartet werden (" + std::wstring(reason) + L")";
+}
+
+std::wstring ChosenInTheSettingsWindow(std::wstring_view path) {
+  return L"WinLIRC im Einstellungsfenster gew\u00e4hlt: " + Quoted(path);
+}
+
+std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited) {
+  return L"WinLIRC: l\u00e4uft noch " + Seconds(waited) + L" nach der Aufforderung zu enden";
+}
+
+std::wstring Connecting(std::uint16_t port) {
+  return L"WinLIRC: Verbindung zu 127.0.0.1:" + std::to_wstring(port) + L" wird aufgebaut";
+}
+
+std::wstring NoConnection(std::uint16_t port) {
+  return L"WinLIRC: keine Verbindung (l\u00e4uft es und nimmt es Verbindungen auf Port " + std::to_wstring(port) +
+         L" an?)";
+}
+
+std::wstring NextAttemptIn(int ms) { return L"WinLIRC: n\u00e4chster Versuch in " + std::to_wstring(ms) + L" ms"; }
+
+std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcome) {
+  return L"von WinLIRC: " + Quoted(escapedLine) + L" -> " + std::wstring(outcome);
+}
+
+std::wstring FromTheHost(std::wstring_view escapedText, bool acted) {
+  return L"vom Host: " + Quoted(escapedText) + (acted ? L"" : L", ignoriert");
+}
+
+std::wstring ToTheHostWindowEmpty(std::wstring_view frame, std::chrono::milliseconds waited) {
+  return ToTheHost(frame) + L", sein Fenster leer nach " + std::to_wstring(waited.count()) + L" ms";
+}
+
+std::wstring ToTheHostWrittenOver(std::wstring_view frame, std::chrono::milliseconds bound) {
+  return ToTheHost(frame) + L", \u00fcber den Text geschrieben, den er in " + Seconds(bound) +
+         L" nicht angenommen hat";
+}
+
+std::wstring ToTheHostUnanswered(std::wstring_view frame, std::chrono::milliseconds bound) {
+  return ToTheHost(frame) + L", geschrieben, obwohl der Host " + Seconds(bound) +
+         L" lang nicht geantwortet hat (besch\u00e4ftigt oder h\u00e4ngt)";
+}
+
+std::wstring HostTookLong(std::chrono::milliseconds handled) {
+  return L"an den Host: er brauchte " + std::to_wstring(handled.count()) + L" ms f\u00fcr den Text (besch\u00e4ftigt)";
+}
+
+std::wstring DroppedAtAStuckHost(std::chrono::milliseconds stuckFor, std::size_t lines) {
+  return L"der Host hat seit " + Seconds(stuckFor) + L" keinen Text angenommen: " + std::to_wstring(lines) +
+         L" Zeilen von WinLIRC verworfen, damit WinLIRC nicht aufgehalten wird";
+}
+
+}  // namespace tastwerk::german::log

@@ -1,0 +1,122 @@
+// Every text a user reads, in German, in one place: the settings window's
+// captions and labels, the status line, the message boxes, the file
+// dialog's filter and the diagnostic log's phrases. The rest of the program
+// takes them from here, so that they can be read and reviewed together.
+// Umlauts are written as \u00e4 and so on, so that every compiler reads the
+// same text whatever source character set it assumes.
+//
+// The log's phrases are fixed, so that a user or a helper can search for
+// them; what came from outside (WinLIRC's lines, the host's texts, paths)
+// is quoted as it came.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tastwerk::german {
+
+// --- The settings window.
+inline constexpr wchar_t kWindowTitle[] = L"Tastwerk - Einstellungen";
+inline constexpr std::wstring_view kReceivedKeyCaption = L"Empfangene Taste:";
+inline constexpr std::wstring_view kDeleteButton = L"l\u00f6schen";
+inline constexpr std::wstring_view kChooseButton = L"...";
+inline constexpr std::wstring_view kSaveButton = L"Konfiguration speichern";
+inline constexpr std::wstring_view kWinLircCaption = L"Programm WinLIRC:";
+inline constexpr std::wstring_view kHint =
+    L"Um einer Taste auf der Fernbedienung eine Funktion der KLB zuzuweisen, bitte die "
+    L"gew\u00fcnschte Taste auf der Fernbedienung dr\u00fccken und dann den Button der "
+    L"gew\u00fcnschten Funktion dr\u00fccken.";
+
+// The labels beside the 14 functions' buttons, which the function table
+// names.
+namespace label {
+inline constexpr std::wstring_view kBeenden = L"Beenden";
+inline constexpr std::wstring_view kAlleSpielen = L"Alle abspielen";
+inline constexpr std::wstring_view kGewaehlteSpielen = L"Gew\u00e4hlte abspielen";
+inline constexpr std::wstring_view kKorrektur = L"Korrektur";
+inline constexpr std::wstring_view kStop = L"Stop";
+inline constexpr std::wstring_view kSpeichern = L"Speichern";
+inline constexpr std::wstring_view kVerzeichnislisteHoch = L"Verzeichnisliste hoch";
+inline constexpr std::wstring_view kVerzeichnislisteRunter = L"Verzeichnisliste runter";
+inline constexpr std::wstring_view kSonglisteHoch = L"Songliste hoch";
+inline constexpr std::wstring_view kSonglisteRunter = L"Songliste runter";
+inline constexpr std::wstring_view kNaechsterTitel = L"N\u00e4chster Titel";
+inline constexpr std::wstring_view kVorherigerTitel = L"Vorheriger Titel";
+inline constexpr std::wstring_view kLauter = L"Lauter";
+inline constexpr std::wstring_view kLeiser = L"Leiser";
+}  // namespace label
+
+// --- The status line: how things stand with WinLIRC.
+namespace status {
+inline constexpr std::wstring_view kNoProgramChosen = L"WinLIRC: kein Programm gew\u00e4hlt";
+inline constexpr std::wstring_view kProgramMissing = L"WinLIRC: Programm nicht gefunden";
+inline constexpr std::wstring_view kRefused = L"WinLIRC: kann nicht gestartet werden";
+inline constexpr std::wstring_view kStarting = L"WinLIRC: wird gestartet \u2026";
+inline constexpr std::wstring_view kConnected = L"WinLIRC: verbunden";
+inline constexpr std::wstring_view kNoConnection = L"WinLIRC: keine Verbindung (l\u00e4uft es?)";
+}  // namespace status
+
+// --- The diagnostic log.
+namespace log {
+
+// "2,55 s", "5 s": a duration as a German reader writes it.
+std::wstring Seconds(std::chrono::milliseconds duration);
+
+// Start and end.
+std::wstring StartsAsModule(std::wstring_view version, std::wstring_view settingsFile, std::wstring_view hostFile);
+std::wstring StartsWithTheSettingsWindow(std::wstring_view version, std::wstring_view settingsFile,
+                                         std::wstring_view hostFile);
+std::wstring HostWindowFromModuleIni(std::int32_t window);
+std::wstring Ends(std::wstring_view why);
+inline constexpr std::wstring_view kWhySettingsWindowClosed = L"das Einstellungsfenster wurde geschlossen";
+inline constexpr std::wstring_view kWhyUserSavedAndEnded = L"gespeichert, und der Benutzer wollte beenden";
+inline constexpr std::wstring_view kWhyHostSaidAppClose = L"der Host sagte \"AppClose\"";
+inline constexpr std::wstring_view kWhyHostWindowGone = L"das Fenster des Hosts ist nicht mehr da";
+std::wstring WhyNoHostWindow(std::int32_t window);
+
+// WinLIRC, the program.
+inline constexpr std::wstring_view kNoProgramChosen = L"WinLIRC: kein Programm gew\u00e4hlt";
+std::wstring AlreadyRunning(std::wstring_view path);
+std::wstring Started(std::wstring_view path);
+std::wstring NotFound(std::wstring_view path);
+std::wstring CannotBeStarted(std::wstring_view path, std::wstring_view reason);
+std::wstring ChosenInTheSettingsWindow(std::wstring_view path);
+inline constexpr std::wstring_view kWinLircEnded = L"WinLIRC: beendet";
+std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited);
+inline constexpr std::wstring_view kWinLircLeftRunning = L"WinLIRC l\u00e4uft weiter: es lief schon vor Tastwerk";
+
+// WinLIRC, the connection.
+std::wstring Connecting(std::uint16_t port);
+inline constexpr std::wstring_view kConnected = L"WinLIRC: verbunden";
+std::wstring NoConnection(std::uint16_t port);
+std::wstring NextAttemptIn(int ms);
+inline constexpr std::wstring_view kNoEventForTheConnection =
+    L"WinLIRC: das System meldet die Verbindung nicht als Ereignis; ihre Nachrichten kommen als Fenstermeldungen";
+inline constexpr std::wstring_view kConnectionEnded = L"WinLIRC: Verbindung beendet";
+inline constexpr std::wstring_view kConnectionClosedByUs = L"WinLIRC: Verbindung von Tastwerk geschlossen";
+
+// What became of a line from WinLIRC: the command sent, or one of these.
+std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcome);
+inline constexpr std::wstring_view kNotAnEvent = L"ignoriert: kein Tastenereignis";
+inline constexpr std::wstring_view kShownInTheSettingsWindow = L"im Einstellungsfenster angezeigt";
+inline constexpr std::wstring_view kNoFunctionHasIt = L"ignoriert: keine Funktion hat diese Taste";
+inline constexpr std::wstring_view kRepeatOfAFirstEventButton =
+    L"ignoriert: eine Wiederholung, und diese Taste wirkt nur beim ersten Ereignis eines Drucks";
+
+// The host.
+std::wstring FromTheHost(std::wstring_view escapedText, bool acted);
+std::wstring ToTheHostWindowEmpty(std::wstring_view frame, std::chrono::milliseconds waited);
+std::wstring ToTheHostWrittenOver(std::wstring_view frame, std::chrono::milliseconds bound);
+std::wstring ToTheHostUnanswered(std::wstring_view frame, std::chrono::milliseconds bound);
+std::wstring HostTookLong(std::chrono::milliseconds handled);
+inline constexpr std::wstring_view kHostIsSlow =
+    L"der Host nimmt Texte langsam an: er wird beobachtet, bis er alle angenommen hat";
+inline constexpr std::wstring_view kHostTookEverything = L"der Host hat alle Texte angenommen";
+std::wstring DroppedAtAStuckHost(std::chrono::milliseconds stuckFor, std::size_t lines);
+
+}  // namespace log
+
+}  // namespace tastwerk::german
