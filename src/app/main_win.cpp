@@ -16,6 +16,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // user started it, it first says what runs.
   tastwerk::UniqueHandle instanceToken{::CreateMutexW(nullptr, FALSE, L"Local\\Tastwerk.SingleInstance")};
   if (!instanceToken || ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    // Let go of the token first: the first copy's own handle keeps it while
+    // the first runs. A box left open must not keep it once the first has
+    // ended, or the host's next "/Mod" would count as a second start.
+    instanceToken.reset();
     tastwerk::AnswerSecondStart(tastwerk::ProgramArguments());
     return 0;
   }

@@ -360,6 +360,39 @@ TEST_F(ModuleTest, ASecondStartBesideTheModuleSaysSoOnlyToAUserAndTouchesNothing
   EXPECT_FALSE(::IsWindowVisible(first));
 }
 
+// The box says to end the jukebox and start it again; a user who does so
+// before closing the box gets a module that runs: the copy showing the box
+// holds nothing that makes the host's next "/Mod" a second start.
+TEST_F(ModuleTest, AnOpenBoxOfASecondStartLetsTheHostsNextStartRun) {
+  Configure(L"");
+  ReferenceHost host({L"0", true});
+  StartTastwerk(L"/Mod");
+  ASSERT_EQ(host.WaitForRecords(1).size(), 1u) << "no Register";
+
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\"");
+  ASSERT_TRUE(second);
+  const HWND box = WaitForMessageBoxOrEnd(*second);
+  ASSERT_TRUE(box) << "a user's start beside the module says so";
+
+  // The jukebox ends, and with it its module; the box stays open.
+  ASSERT_TRUE(host.Say("AppClose"));
+  ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  ASSERT_TRUE(second->IsRunning());
+
+  // The jukebox starts again and starts its module.
+  StartTastwerk(L"/Mod");
+  const std::vector<std::string> records = host.WaitForRecords(2);
+  ASSERT_EQ(records.size(), 2u) << "the new module never registered";
+  EXPECT_EQ(records[1].substr(records[1].find('|')), "|Register");
+  EXPECT_TRUE(tastwerk_->IsRunning());
+  EXPECT_TRUE(::IsWindow(box)) << "the box was open all along";
+
+  ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(second->WaitForExit(60s), 0u);
+  EXPECT_TRUE(tastwerk_->IsRunning()) << "closing the box leaves the new module alone";
+}
+
 TEST_F(ModuleTest, ArgumentsOtherThanExactlyModOpenTheSettings) {
   for (const wchar_t* arguments : {L"/Mod", L"/mod", L"/MOD", L"/Mod x", L""}) {
     Configure(L"");
