@@ -29,9 +29,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   ::InitCommonControlsEx(&controls);
   tastwerk::WinsockScope winsock;
 
+  // Decided before the window exists, which carries it from its creation:
+  // a second start reads it there.
+  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
   tastwerk::Einstellungen window;
-  if (!window.Create(instance)) return 1;
-  window.Load(tastwerk::ProgramArguments());
+  if (!window.Create(instance, tastwerk::ChooseRunMode(arguments))) return 1;
+  window.Load(arguments);
 
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
