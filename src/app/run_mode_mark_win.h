@@ -11,8 +11,8 @@
 
 namespace tastwerk {
 
-// While the window is being created (WM_NCCREATE), so that it carries the
-// mark before anything but the creation itself has seen it.
+// While the window is being created (WM_NCCREATE), before CreateWindowEx
+// returns it; another process may find it a moment earlier, unmarked.
 bool MarkRunMode(HWND window, RunMode mode);
 // Before the window is gone (WM_NCDESTROY): what a window was given it gives
 // back.
