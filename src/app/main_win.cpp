@@ -13,7 +13,8 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // One copy per logon session. A second one, whatever its arguments, ends
   // here: before it reads a file, starts or connects anything or sends. If a
-  // user started it, it first says what runs.
+  // user started it, it first says what runs, waiting a few seconds at most
+  // for a first copy still starting to say what it is.
   tastwerk::UniqueHandle instanceToken{::CreateMutexW(nullptr, FALSE, L"Local\\Tastwerk.SingleInstance")};
   if (!instanceToken || ::GetLastError() == ERROR_ALREADY_EXISTS) {
     // Let go of the token first: the first copy's own handle keeps it while
