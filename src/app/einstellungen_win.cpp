@@ -1,5 +1,6 @@
 #include "app/einstellungen_win.h"
 
+#include "app/run_mode_mark_win.h"
 #include "remote/number_format_win.h"
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
@@ -32,7 +33,8 @@ Einstellungen::~Einstellungen() {
   if (channel_) channel_->Close();
 }
 
-bool Einstellungen::Create(HINSTANCE instance) {
+bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
+  runMode_ = mode;
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
@@ -77,9 +79,14 @@ LRESULT CALLBACK Einstellungen::WindowProc(HWND window, UINT message, WPARAM wPa
     auto* self = static_cast<Einstellungen*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;  // CreateWindowEx has not returned it yet
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    // From here on a second start can tell what runs. A window left
+    // unmarked only makes a second start wait and end without a word, so a
+    // failure is no reason not to run.
+    MarkRunMode(window, self->runMode_);
   }
   auto* self = reinterpret_cast<Einstellungen*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_NCDESTROY) {
+    RemoveRunModeMark(window);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (self) self->window_ = nullptr;
     return ::DefWindowProcW(window, message, wParam, lParam);

@@ -35,8 +35,10 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   Einstellungen& operator=(const Einstellungen&) = delete;
 
   // Creates the window hidden, with the host's input box; the settings'
-  // controls wait for the first time the window is shown.
-  bool Create(HINSTANCE instance);
+  // controls wait for the first time the window is shown. The window carries
+  // `mode` from its creation (run_mode_mark_win.h), for a second start to
+  // read; it is what ChooseRunMode gives for the arguments Load gets.
+  bool Create(HINSTANCE instance, RunMode mode);
   // The start-up sequence; afterwards the message loop runs the program.
   void Load(const std::vector<std::wstring>& arguments);
 
@@ -83,6 +85,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   std::wstring SettingsFile() const override;
   void EndProgram() override;
 
+  RunMode runMode_ = RunMode::kSettings;  // what the window is marked with
   HWND window_ = nullptr;
   HWND appComm_ = nullptr;
   SettingsPanel settings_{*this};

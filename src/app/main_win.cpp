@@ -13,9 +13,14 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // One copy per logon session. A second one, whatever its arguments, ends
   // here: before it reads a file, starts or connects anything or sends. If a
-  // user started it, it first says what runs.
+  // user started it, it first says what runs, waiting a few seconds at most
+  // for a first copy still starting to say what it is.
   tastwerk::UniqueHandle instanceToken{::CreateMutexW(nullptr, FALSE, L"Local\\Tastwerk.SingleInstance")};
   if (!instanceToken || ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    // Let go of the token first: the first copy's own handle keeps it while
+    // the first runs. A box left open must not keep it once the first has
+    // ended, or the host's next "/Mod" would count as a second start.
+    instanceToken.reset();
     tastwerk::AnswerSecondStart(tastwerk::ProgramArguments());
     return 0;
   }
@@ -25,9 +30,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   ::InitCommonControlsEx(&controls);
   tastwerk::WinsockScope winsock;
 
+  // Decided before the window exists, which carries it from its creation:
+  // a second start reads it there.
+  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
   tastwerk::Einstellungen window;
-  if (!window.Create(instance)) return 1;
-  window.Load(tastwerk::ProgramArguments());
+  if (!window.Create(instance, tastwerk::ChooseRunMode(arguments))) return 1;
+  window.Load(arguments);
 
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {

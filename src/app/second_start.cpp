@@ -4,17 +4,19 @@
 
 namespace tastwerk {
 
-SecondStart ChooseSecondStart(const std::vector<std::wstring>& arguments, OtherWindow other) {
+SecondStart ChooseSecondStart(const std::vector<std::wstring>& arguments, OtherWindow other, bool waitedLongEnough) {
   if (ChooseRunMode(arguments) == RunMode::kModule) return SecondStart::kEndSilently;
   switch (other) {
-    case OtherWindow::kShown:
-      return SecondStart::kBringSettingsForward;
-    case OtherWindow::kHidden:
+    case OtherWindow::kModule:
       return SecondStart::kSayItRunsAsModule;
+    case OtherWindow::kSettings:
+      return SecondStart::kBringSettingsForward;
+    case OtherWindow::kSettingsStarting:
+      return waitedLongEnough ? SecondStart::kBringSettingsForward : SecondStart::kLookAgain;
     case OtherWindow::kNotFound:
       break;
   }
-  return SecondStart::kEndSilently;
+  return waitedLongEnough ? SecondStart::kEndSilently : SecondStart::kLookAgain;
 }
 
 }  // namespace tastwerk

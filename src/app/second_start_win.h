@@ -1,6 +1,7 @@
 // A copy started while another one runs: it looks at the other copy's
-// window and at most brings it forward or shows one message box. It reads no
-// file, starts and connects nothing and makes no window of its own.
+// window, for a few seconds if that copy is still starting, and at most
+// brings it forward or shows one message box. It reads no file, starts and
+// connects nothing and makes no window of its own.
 #pragma once
 
 #include <string>

@@ -3,8 +3,12 @@
 // run modes, the single-instance rule, every way of ending, and reconnecting.
 #include "module_fixture_win.h"
 
+#include "app/run_mode_mark_win.h"
+#include "util/unique_handle_win.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace tastwerk {
@@ -358,6 +362,220 @@ TEST_F(ModuleTest, ASecondStartBesideTheModuleSaysSoOnlyToAUserAndTouchesNothing
             1);
   EXPECT_TRUE(tastwerk_->IsRunning());
   EXPECT_FALSE(::IsWindowVisible(first));
+}
+
+// The box says to end the jukebox and start it again; a user who does so
+// before closing the box gets a module that runs: the copy showing the box
+// holds nothing that makes the host's next "/Mod" a second start.
+TEST_F(ModuleTest, AnOpenBoxOfASecondStartLetsTheHostsNextStartRun) {
+  Configure(L"");
+  ReferenceHost host({L"0", true});
+  StartTastwerk(L"/Mod");
+  ASSERT_EQ(host.WaitForRecords(1).size(), 1u) << "no Register";
+
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\"");
+  ASSERT_TRUE(second);
+  const HWND box = WaitForMessageBoxOrEnd(*second);
+  ASSERT_TRUE(box) << "a user's start beside the module says so";
+
+  // The jukebox ends, and with it its module; the box stays open.
+  ASSERT_TRUE(host.Say("AppClose"));
+  ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  ASSERT_TRUE(second->IsRunning());
+
+  // The jukebox starts again and starts its module.
+  StartTastwerk(L"/Mod");
+  const std::vector<std::string> records = host.WaitForRecords(2);
+  ASSERT_EQ(records.size(), 2u) << "the new module never registered";
+  EXPECT_EQ(records[1].substr(records[1].find('|')), "|Register");
+  EXPECT_TRUE(tastwerk_->IsRunning());
+  EXPECT_TRUE(::IsWindow(box)) << "the box was open all along";
+
+  ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(second->WaitForExit(60s), 0u);
+  EXPECT_TRUE(tastwerk_->IsRunning()) << "closing the box leaves the new module alone";
+}
+
+// The thread of `window` held still, from outside, until the hold ends: a
+// copy caught between making its window and showing it stays there.
+class ThreadHold {
+ public:
+  explicit ThreadHold(HWND window) {
+    const DWORD threadId = ::GetWindowThreadProcessId(window, nullptr);
+    thread_.reset(::OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, threadId));
+    if (!thread_ || ::SuspendThread(thread_.get()) == static_cast<DWORD>(-1)) {
+      thread_.reset();
+      return;
+    }
+    // Under Wine a thread stops a moment after it is asked to; asking for
+    // its registers waits until it has.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    ::GetThreadContext(thread_.get(), &context);
+  }
+  ~ThreadHold() { Release(); }
+  ThreadHold(const ThreadHold&) = delete;
+  ThreadHold& operator=(const ThreadHold&) = delete;
+  bool holds() const { return static_cast<bool>(thread_); }
+  void Release() {
+    if (thread_) ::ResumeThread(thread_.get());
+    thread_.reset();
+  }
+
+ private:
+  UniqueHandle thread_;
+};
+
+// Two user starts in quick succession: the second finds the first's window
+// made but not shown yet, hidden as the module's is. It must bring that
+// settings window forward once it shows, not say the module runs. The first
+// is held still in that moment: its window is looked for as fast as we can
+// and its thread stopped as soon as it is found; a start caught too late
+// (shown already) is ended and tried again.
+TEST_F(ModuleTest, ASecondStartWhileTheFirstIsStillStartingWaitsForItsSettingsWindowAndBringsItForward) {
+  // The first copy starts WinLIRC before it shows its settings, which
+  // widens the moment to catch.
+  Configure(InstallWinLirc());
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  HWND first = nullptr;
+  std::optional<ThreadHold> hold;
+  int attempts = 0;
+  for (; attempts < 20 && !hold; ++attempts) {
+    tastwerk_.reset();
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+    StartTastwerk(L"");
+    const double deadline = testing::NowMs() + 60'000;
+    first = nullptr;
+    while (!first && tastwerk_->IsRunning() && testing::NowMs() < deadline) {
+      first = ::FindWindowW(L"TastwerkEinstellungen", nullptr);
+    }
+    ASSERT_TRUE(first) << "the first copy made no window";
+    hold.emplace(first);
+    ASSERT_TRUE(hold->holds());
+    if (::IsWindowVisible(first)) hold.reset();  // too late: it shows already
+  }
+  ASSERT_TRUE(hold) << "never caught the first copy before it showed its window, in " << attempts << " starts";
+  std::printf("    caught the first copy before it showed, at start %d, its window %s\n", attempts,
+              MarkedRunMode(first) ? "marked" : "not marked yet");
+
+  std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\"");
+  ASSERT_TRUE(second);
+  // Whatever it decides, it decides while the first is held.
+  PollUntil([&] { return MessageBoxOf(second->id()) != nullptr || !second->IsRunning(); }, 2s);
+  EXPECT_FALSE(MessageBoxOf(second->id())) << "a settings copy still starting was taken for the module";
+  EXPECT_TRUE(second->IsRunning()) << "it waits for the settings window to show";
+  EXPECT_FALSE(::IsWindowVisible(first)) << "the first copy was held all along";
+
+  hold->Release();
+  const HWND box = WaitForMessageBoxOrEnd(*second);
+  EXPECT_FALSE(box) << "a settings copy was taken for the module";
+  if (box) ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(second->WaitForExit(60s), 0u);
+  EXPECT_TRUE(PollUntil([&] { return ::IsWindowVisible(first) && ::GetForegroundWindow() == first; }, 30s));
+  EXPECT_TRUE(tastwerk_->IsRunning());
+}
+
+// A first copy in the moments before its window says what it is: it holds
+// the single-instance token but has made no window yet, then has a window
+// not marked yet, then marked but hidden. This test plays that copy, so
+// each moment lasts as long as it likes; the second start is the real one.
+class PlayedFirstCopy {
+ public:
+  PlayedFirstCopy() : token_(::CreateMutexW(nullptr, FALSE, L"Local\\Tastwerk.SingleInstance")) {
+    alone_ = token_ && ::GetLastError() != ERROR_ALREADY_EXISTS;
+  }
+  ~PlayedFirstCopy() {
+    if (window_) {
+      RemoveRunModeMark(window_);
+      ::DestroyWindow(window_);
+    }
+  }
+  PlayedFirstCopy(const PlayedFirstCopy&) = delete;
+  PlayedFirstCopy& operator=(const PlayedFirstCopy&) = delete;
+  bool alone() const { return alone_; }
+  HWND window() const { return window_; }
+
+  // Made hidden, as both run modes make it, with no mark yet.
+  bool MakeWindow() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TastwerkEinstellungen";
+    if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    window_ = ::CreateWindowExW(0, L"TastwerkEinstellungen", L"Tastwerk - Einstellungen", WS_POPUP | WS_CAPTION, 100,
+                                100, 300, 200, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    return window_ != nullptr;
+  }
+
+ private:
+  UniqueHandle token_;
+  bool alone_ = false;
+  HWND window_ = nullptr;
+};
+
+// Neither a box nor the end of `process` for `duration`: it is waiting.
+bool KeepsWaiting(const ChildProcess& process, std::chrono::milliseconds duration) {
+  return !PollUntil([&] { return MessageBoxOf(process.id()) != nullptr || !process.IsRunning(); }, duration);
+}
+
+struct WaitCase {
+  const char* what;
+  std::optional<RunMode> mark;  // none: the window never gets one
+};
+
+TEST_F(ModuleTest, AUsersSecondStartWaitsForTheFirstCopyToSayWhatItIsRatherThanGuess) {
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  const WaitCase cases[] = {{"the module", RunMode::kModule},
+                            {"the settings", RunMode::kSettings},
+                            {"a copy that never says", std::nullopt}};
+  for (const WaitCase& c : cases) {
+    PlayedFirstCopy first;
+    ASSERT_TRUE(first.alone()) << c.what;
+    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\"");
+    ASSERT_TRUE(second);
+    const double started = testing::NowMs();
+    EXPECT_TRUE(KeepsWaiting(*second, 1000ms)) << "no window yet: " << c.what;
+    ASSERT_TRUE(first.MakeWindow());
+    EXPECT_TRUE(KeepsWaiting(*second, 500ms)) << "a window not marked yet: " << c.what;
+
+    if (!c.mark) {
+      if (const HWND box = WaitForMessageBoxOrEnd(*second)) {
+        ADD_FAILURE() << "a box for a copy that never said what it is";
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+      EXPECT_EQ(second->WaitForExit(60s), 0u) << c.what;
+      const double seconds = (testing::NowMs() - started) / 1000;
+      EXPECT_LT(seconds, 30) << "it waits a bounded time, then ends without a word";
+      continue;
+    }
+    ASSERT_TRUE(MarkRunMode(first.window(), *c.mark));
+    if (*c.mark == RunMode::kModule) {
+      const HWND box = WaitForMessageBoxOrEnd(*second);
+      ASSERT_TRUE(box) << c.what;
+      EXPECT_EQ(WindowText(box), L"Tastwerk");
+      ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      EXPECT_EQ(second->WaitForExit(60s), 0u) << c.what;
+      continue;
+    }
+    // Marked as the settings, and still hidden: they are coming.
+    EXPECT_TRUE(KeepsWaiting(*second, 500ms)) << "settings not shown yet: " << c.what;
+    ::ShowWindow(first.window(), SW_SHOWNOACTIVATE);
+    const HWND box = WaitForMessageBoxOrEnd(*second);
+    EXPECT_FALSE(box) << "the settings were taken for the module";
+    if (box) ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(second->WaitForExit(60s), 0u) << c.what;
+    // Activation reaches a window of another process as a message to it.
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          MSG msg;
+          while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+          return ::GetForegroundWindow() == first.window();
+        },
+        30s))
+        << "brought forward";
+  }
 }
 
 TEST_F(ModuleTest, ArgumentsOtherThanExactlyModOpenTheSettings) {

@@ -3,6 +3,7 @@
 // process that made it), saving into real files, and what a user does in the
 // real tastwerk.exe: assigning, saving, the questions it asks, the file dialog.
 #include "app/einstellungen_win.h"
+#include "app/run_mode_mark_win.h"
 #include "config/ini_file_win.h"
 #include "config/settings_file_win.h"
 #include "ui/layout.h"
@@ -230,7 +231,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void Make(const std::wstring& winLircPath = L"C:\\WinLIRC\\winlirc.exe", const KeyMap& keys = {}) {
     program_.emplace();
-    ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr)));
+    ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr), RunMode::kSettings));
     ::EnumThreadWindows(::GetCurrentThreadId(), FindOurs, reinterpret_cast<LPARAM>(&window_));
     ASSERT_TRUE(window_);
     shownAtCreation_ = ::IsWindowVisible(window_) != FALSE;
@@ -322,6 +323,36 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
   for (int label : {id::kReceivedKeyCaption, id::kReceivedKey, id::kWinLircCaption, id::kHint}) {
     EXPECT_TRUE(HasStyle(Control(label), SS_NOPREFIX)) << "no access keys: " << label;
   }
+}
+
+// Hidden in both run modes until the settings are shown, the window says
+// which it is by its mark, from the moment CreateWindowEx returns.
+TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
+  for (const RunMode mode : {RunMode::kModule, RunMode::kSettings}) {
+    window_ = nullptr;
+    program_.emplace();
+    ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr), mode));
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindOurs, reinterpret_cast<LPARAM>(&window_));
+    ASSERT_TRUE(window_);
+    EXPECT_FALSE(::IsWindowVisible(window_));
+    EXPECT_EQ(MarkedRunMode(window_), mode);
+    if (mode == RunMode::kSettings) {
+      static_cast<ModulePlatform&>(*program_).ShowSettings(L"", {});
+      PumpWaitingMessages();
+      EXPECT_TRUE(::IsWindowVisible(window_));
+      EXPECT_EQ(MarkedRunMode(window_), RunMode::kSettings);
+    }
+    program_.reset();
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  window_ = nullptr;
+  // A window of someone else's carries none.
+  const HWND plain = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(MarkedRunMode(plain), std::nullopt);
+  ::DestroyWindow(plain);
 }
 
 TEST_F(WindowTest, AFixedDialogFrameWithACloseBoxAndItsIconOutOfTheTaskbarCentredAndHiddenUntilShown) {
