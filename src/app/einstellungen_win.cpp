@@ -5,7 +5,7 @@
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
 #include "ui/resource_ids.h"
-#include "ui/window_title.h"
+#include "texts/german.h"
 #include "util/ansi_win.h"
 #include "util/timings.h"
 #include "util/window_text_win.h"
@@ -54,7 +54,7 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   // it its size, for the dpi of the screen it is on.
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  if (!::CreateWindowExW(kExStyle, kClassName, kWindowTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_.get(),
+  if (!::CreateWindowExW(kExStyle, kClassName, german::kWindowTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_.get(),
                          nullptr, instance, this)) {
     return false;
   }

@@ -3,20 +3,13 @@
 #include "app/einstellungen_win.h"
 #include "app/run_mode_mark_win.h"
 #include "app/second_start.h"
+#include "texts/german.h"
 #include "util/windows_win.h"
 
 #include <optional>
 
 namespace tastwerk {
 namespace {
-
-constexpr wchar_t kModuleRunsTitle[] = L"Tastwerk";
-// The module reads its assignments once, when the host starts it; so new
-// ones need the host ended first and act from its next start.
-constexpr wchar_t kModuleRunsText[] =
-    L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
-    L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
-    L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.";
 
 // A copy that holds the single-instance token but shows no mark yet is
 // starting (or ending): a user's start looks again this often, for this long,
@@ -67,7 +60,7 @@ void AnswerSecondStart(const std::vector<std::wstring>& arguments) {
         BringForward(other);
         return;
       case SecondStart::kSayItRunsAsModule:
-        ::MessageBoxW(nullptr, kModuleRunsText, kModuleRunsTitle, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+        ::MessageBoxW(nullptr, german::box::kModuleRunsText, german::box::kModuleRunsTitle, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
         return;
       case SecondStart::kEndSilently:
         return;

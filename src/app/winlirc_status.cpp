@@ -1,21 +1,23 @@
 #include "app/winlirc_status.h"
 
+#include "texts/german.h"
+
 namespace tastwerk {
 
 std::wstring_view StatusText(WinLircState state) {
   switch (state) {
     case WinLircState::kNoProgramChosen:
-      return L"WinLIRC: kein Programm gew\u00e4hlt";
+      return german::status::kNoProgramChosen;
     case WinLircState::kProgramMissing:
-      return L"WinLIRC: Programm nicht gefunden";
+      return german::status::kProgramMissing;
     case WinLircState::kRefused:
-      return L"WinLIRC: kann nicht gestartet werden";
+      return german::status::kRefused;
     case WinLircState::kStarting:
-      return L"WinLIRC: wird gestartet \u2026";
+      return german::status::kStarting;
     case WinLircState::kConnected:
-      return L"WinLIRC: verbunden";
+      return german::status::kConnected;
     case WinLircState::kNoConnection:
-      return L"WinLIRC: keine Verbindung (l\u00e4uft es?)";
+      return german::status::kNoConnection;
   }
   return {};
 }

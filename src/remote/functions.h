@@ -5,6 +5,8 @@
 // Everything else (key map, settings window, saving) reads it from here.
 #pragma once
 
+#include "texts/german.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -28,26 +30,27 @@ struct RemoteFunction {
 inline constexpr std::size_t kFunctionCount = 14;
 
 // Umlauts are written as \u00e4 so that the table means the same to every
-// compiler, whatever source character set it assumes.
+// compiler, whatever source character set it assumes. The labels are with
+// the program's other German texts.
 inline constexpr std::array<RemoteFunction, kFunctionCount> kFunctions{{
-    {L"Beenden", L"Beenden", L"CtrlBeenden", RepeatRule::kFirstEventOnly, 6, 645},
-    {L"AlleSpielen", L"Alle abspielen", L"CtrlAlleSpielen", RepeatRule::kFirstEventOnly, 7, 975},
-    {L"Gew\u00e4hlteSpielen", L"Gew\u00e4hlte abspielen", L"CtrlGew\u00e4hlteSpielen",
+    {L"Beenden", german::label::kBeenden, L"CtrlBeenden", RepeatRule::kFirstEventOnly, 6, 645},
+    {L"AlleSpielen", german::label::kAlleSpielen, L"CtrlAlleSpielen", RepeatRule::kFirstEventOnly, 7, 975},
+    {L"Gew\u00e4hlteSpielen", german::label::kGewaehlteSpielen, L"CtrlGew\u00e4hlteSpielen",
      RepeatRule::kFirstEventOnly, 4, 1395},
-    {L"Korrektur", L"Korrektur", L"CtrlKorrektur", RepeatRule::kFirstEventOnly, 8, 645},
-    {L"Stop", L"Stop", L"CtrlStop", RepeatRule::kFirstEventOnly, 5, 330},
-    {L"Speichern", L"Speichern", L"CtrlSpeichern", RepeatRule::kFirstEventOnly, 3, 720},
-    {L"VerzeichnislisteHoch", L"Verzeichnisliste hoch", L"CtrlVerzeichnislisteHoch",
+    {L"Korrektur", german::label::kKorrektur, L"CtrlKorrektur", RepeatRule::kFirstEventOnly, 8, 645},
+    {L"Stop", german::label::kStop, L"CtrlStop", RepeatRule::kFirstEventOnly, 5, 330},
+    {L"Speichern", german::label::kSpeichern, L"CtrlSpeichern", RepeatRule::kFirstEventOnly, 3, 720},
+    {L"VerzeichnislisteHoch", german::label::kVerzeichnislisteHoch, L"CtrlVerzeichnislisteHoch",
      RepeatRule::kEveryEvent, 9, 1485},
-    {L"VerzeichnislisteRunter", L"Verzeichnisliste runter", L"CtrlVerzeichnislisteRunter",
+    {L"VerzeichnislisteRunter", german::label::kVerzeichnislisteRunter, L"CtrlVerzeichnislisteRunter",
      RepeatRule::kEveryEvent, 10, 1530},
-    {L"SonglisteHoch", L"Songliste hoch", L"CtrlSonglisteHoch", RepeatRule::kEveryEvent, 11, 1050},
-    {L"SonglisteRunter", L"Songliste runter", L"CtrlSonglisteRunter", RepeatRule::kEveryEvent, 12, 1095},
-    {L"N\u00e4chsterTitel", L"N\u00e4chster Titel", L"CtrlN\u00e4chsterTitel",
+    {L"SonglisteHoch", german::label::kSonglisteHoch, L"CtrlSonglisteHoch", RepeatRule::kEveryEvent, 11, 1050},
+    {L"SonglisteRunter", german::label::kSonglisteRunter, L"CtrlSonglisteRunter", RepeatRule::kEveryEvent, 12, 1095},
+    {L"N\u00e4chsterTitel", german::label::kNaechsterTitel, L"CtrlN\u00e4chsterTitel",
      RepeatRule::kFirstEventOnly, 13, 990},
-    {L"VorherigerTitel", L"Vorheriger Titel", L"CtrlVorherigerTitel", RepeatRule::kFirstEventOnly, 14, 1065},
-    {L"Lauter", L"Lauter", L"CtrlLauter", RepeatRule::kEveryEvent, 1, 450},
-    {L"Leiser", L"Leiser", L"CtrlLeiser", RepeatRule::kEveryEvent, 2, 420},
+    {L"VorherigerTitel", german::label::kVorherigerTitel, L"CtrlVorherigerTitel", RepeatRule::kFirstEventOnly, 14, 1065},
+    {L"Lauter", german::label::kLauter, L"CtrlLauter", RepeatRule::kEveryEvent, 1, 450},
+    {L"Leiser", german::label::kLeiser, L"CtrlLeiser", RepeatRule::kEveryEvent, 2, 420},
 }};
 
 // Every place in the match order is taken exactly once.

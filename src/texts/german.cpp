@@ -1,5 +1,27 @@
 #include "texts/german.h"
 
+namespace tastwerk::german {
+
+std::wstring ErrorNumber(unsigned long error) { return L"Fehler " + std::to_wstring(error); }
+
+std::wstring box::NotSaved(std::wstring_view file, std::wstring_view reason) {
+  return L"Die Einstellungen konnten nicht gespeichert werden.\n\nDatei: " + std::wstring(file) + L"\nGrund: " +
+         std::wstring(reason);
+}
+
+std::wstring box::FileDialogFailed(std::wstring_view why) {
+  return L"Die Dateiauswahl konnte nicht ge\u00f6ffnet werden" + std::wstring(why) + L".";
+}
+
+std::wstring box::FileDialogError(unsigned long error) { return FileDialogFailed(L" (" + ErrorNumber(error) + L")"); }
+
+std::wstring box::PathNotWritable(std::wstring_view path) {
+  return L"Der gew\u00e4hlte Pfad enth\u00e4lt Zeichen, die Tastwerk nicht in seine Einstellungen schreiben kann:\n\n" +
+         std::wstring(path) + L"\n\nBitte WinLIRC aus einem Ordner ohne solche Zeichen w\u00e4hlen.";
+}
+
+}  // namespace tastwerk::german
+
 namespace tastwerk::german::log {
 namespace {
 

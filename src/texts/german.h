@@ -49,6 +49,32 @@ inline constexpr std::wstring_view kLauter = L"Lauter";
 inline constexpr std::wstring_view kLeiser = L"Leiser";
 }  // namespace label
 
+// --- Message boxes.
+namespace box {
+// A user's second start while the jukebox runs us as its module. The module
+// reads its assignments once, when the host starts it; so new ones need the
+// host ended first and act from its next start.
+inline constexpr wchar_t kModuleRunsTitle[] = L"Tastwerk";
+inline constexpr wchar_t kModuleRunsText[] =
+    L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
+    L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
+    L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.";
+// Saving.
+inline constexpr wchar_t kSavedTitle[] = L"Einstellungen gespeichert";
+inline constexpr wchar_t kSavedEndNow[] = L"Einstellungen wurden gespeichert. Programm jetzt beenden?";
+inline constexpr wchar_t kNotSavedTitle[] = L"Einstellungen nicht gespeichert";
+std::wstring NotSaved(std::wstring_view file, std::wstring_view reason);
+// Choosing WinLIRC.
+std::wstring FileDialogFailed(std::wstring_view why);
+std::wstring FileDialogError(unsigned long error);
+std::wstring PathNotWritable(std::wstring_view path);
+// The file dialog's filter: a name, then the pattern, each ended by a null.
+inline constexpr wchar_t kProgramsFilter[] = L"Anwendungen\0*.exe\0";
+}  // namespace box
+
+// "Fehler 193": how a number of the system's errors is shown.
+std::wstring ErrorNumber(unsigned long error);
+
 // --- The status line: how things stand with WinLIRC.
 namespace status {
 inline constexpr std::wstring_view kNoProgramChosen = L"WinLIRC: kein Programm gew\u00e4hlt";

@@ -1,7 +1,7 @@
 #include "ui/choose_winlirc_win.h"
 
 #include "ui/file_dialog_library_win.h"
-#include "ui/window_title.h"
+#include "texts/german.h"
 #include "util/ansi_win.h"
 #include "util/system_error_text_win.h"
 
@@ -10,9 +10,8 @@
 namespace tastwerk {
 namespace {
 
-void SayDialogFailed(HWND owner, const std::wstring& why) {
-  const std::wstring text = L"Die Dateiauswahl konnte nicht ge\u00f6ffnet werden" + why + L".";
-  ::MessageBoxW(owner, text.c_str(), kWindowTitle, MB_OK | MB_ICONERROR);
+void SayDialogFailed(HWND owner, const std::wstring& text) {
+  ::MessageBoxW(owner, text.c_str(), german::kWindowTitle, MB_OK | MB_ICONERROR);
 }
 
 // The settings file holds the path in the ANSI code page. A path with a
@@ -21,10 +20,7 @@ void SayDialogFailed(HWND owner, const std::wstring& why) {
 bool SettingsFileCanHold(const std::wstring& path) { return FromAnsi(ToAnsi(path)) == path; }
 
 void SayPathCannotBeSaved(HWND owner, const std::wstring& path) {
-  const std::wstring text = L"Der gew\u00e4hlte Pfad enth\u00e4lt Zeichen, die Tastwerk nicht in seine "
-                            L"Einstellungen schreiben kann:\n\n" +
-                            path + L"\n\nBitte WinLIRC aus einem Ordner ohne solche Zeichen w\u00e4hlen.";
-  ::MessageBoxW(owner, text.c_str(), kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
+  ::MessageBoxW(owner, german::box::PathNotWritable(path).c_str(), german::kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -32,14 +28,14 @@ void SayPathCannotBeSaved(HWND owner, const std::wstring& path) {
 std::optional<std::wstring> ChooseWinLircProgram(HWND owner) {
   const FileDialogFunctions& fileDialog = FileDialogLibrary();
   if (!fileDialog.open || !fileDialog.lastError) {
-    SayDialogFailed(owner, L": " + SystemErrorText(fileDialog.loadError));
+    SayDialogFailed(owner, german::box::FileDialogFailed(L": " + SystemErrorText(fileDialog.loadError)));
     return std::nullopt;
   }
   std::vector<wchar_t> file(32768, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = L"Anwendungen\0*.exe\0";
+  dialog.lpstrFilter = german::box::kProgramsFilter;
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
@@ -50,7 +46,7 @@ std::optional<std::wstring> ChooseWinLircProgram(HWND owner) {
     // Cancelled: the path, its box and WinLIRC all stay as they were. A
     // dialog that could not even open is worth a word.
     if (const DWORD error = fileDialog.lastError(); error != 0 && ::IsWindow(owner)) {
-      SayDialogFailed(owner, L" (Fehler " + std::to_wstring(error) + L")");
+      SayDialogFailed(owner, german::box::FileDialogError(error));
     }
     return std::nullopt;
   }

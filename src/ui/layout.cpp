@@ -1,6 +1,7 @@
 #include "ui/layout.h"
 
 #include "remote/functions.h"
+#include "texts/german.h"
 
 namespace tastwerk {
 namespace {
@@ -23,11 +24,11 @@ std::vector<LayoutRow> SettingsLayout() {
     controls.push_back({id::kFunctionButton + static_cast<int>(i), kButton, L"", ButtonLeft(i), RowTop(i), 1695, 375});
   }
   controls.push_back({id::kWinLircPath, kReadOnlyEdit, L"", 1680, 4080, 4815, 375});
-  controls.push_back({id::kSelectWinLirc, kButton, L"...", 6600, 4080, 615, 375});
-  controls.push_back({id::kSave, kButton, L"Konfiguration speichern", 5040, 5160, 2295, 375, FontStyle::kBold});
-  controls.push_back({id::kKeyDelete, kButton, L"l\u00f6schen", 6000, 120, 1215, 375});
+  controls.push_back({id::kSelectWinLirc, kButton, german::kChooseButton, 6600, 4080, 615, 375});
+  controls.push_back({id::kSave, kButton, german::kSaveButton, 5040, 5160, 2295, 375, FontStyle::kBold});
+  controls.push_back({id::kKeyDelete, kButton, german::kDeleteButton, 6000, 120, 1215, 375});
 
-  controls.push_back({id::kReceivedKeyCaption, kLabel, L"Empfangene Taste:", 120, 120, 3150, 435, FontStyle::kLarge,
+  controls.push_back({id::kReceivedKeyCaption, kLabel, german::kReceivedKeyCaption, 120, 120, 3150, 435, FontStyle::kLarge,
                       3480 - kGap - 120});
   controls.push_back({id::kReceivedKey, kLabel, L"", 3480, 120, 2010, 435, FontStyle::kLarge});
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
@@ -35,11 +36,9 @@ std::vector<LayoutRow> SettingsLayout() {
                         RowTop(i), kFunctions[i].labelTwips, 195, FontStyle::kNormal, ButtonLeft(i) - kGap - LabelLeft(i)});
   }
   controls.push_back(
-      {id::kWinLircCaption, kLabel, L"Programm WinLIRC:", 120, 4200, 1440, 195, FontStyle::kNormal, 1680 - kGap - 120});
+      {id::kWinLircCaption, kLabel, german::kWinLircCaption, 120, 4200, 1440, 195, FontStyle::kNormal, 1680 - kGap - 120});
   controls.push_back({id::kHint, kWrappingLabel,
-                      L"Um einer Taste auf der Fernbedienung eine Funktion der KLB zuzuweisen, bitte die "
-                      L"gew\u00fcnschte Taste auf der Fernbedienung dr\u00fccken und dann den Button der "
-                      L"gew\u00fcnschten Funktion dr\u00fccken.",
+                      german::kHint,
                       120, 4680, 7215, 435});
   // In the free space of the bottom row, up to the save button, on its
   // middle line.

@@ -1,6 +1,7 @@
 #include "ui/save_settings_win.h"
 
 #include "config/settings_file_win.h"
+#include "texts/german.h"
 #include "util/system_error_text_win.h"
 
 namespace tastwerk {
@@ -10,13 +11,12 @@ bool SaveAndAskToEnd(HWND owner, const std::wstring& file, const KeyMap& keyMap,
   if (!result.saved) {
     // Said plainly, and no offer to end: ending now would lose every
     // assignment on the screen.
-    const std::wstring text = L"Die Einstellungen konnten nicht gespeichert werden.\n\nDatei: " + file +
-                              L"\nGrund: " + SystemErrorText(result.error);
-    ::MessageBoxW(owner, text.c_str(), L"Einstellungen nicht gespeichert", MB_OK | MB_ICONERROR);
+    const std::wstring text = german::box::NotSaved(file, SystemErrorText(result.error));
+    ::MessageBoxW(owner, text.c_str(), german::box::kNotSavedTitle, MB_OK | MB_ICONERROR);
     return false;
   }
-  const int answer = ::MessageBoxW(owner, L"Einstellungen wurden gespeichert. Programm jetzt beenden?",
-                                   L"Einstellungen gespeichert", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
+  const int answer = ::MessageBoxW(owner, german::box::kSavedEndNow, german::box::kSavedTitle,
+                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
   return answer == IDYES;
 }
 

@@ -1,5 +1,7 @@
 #include "util/system_error_text_win.h"
 
+#include "texts/german.h"
+
 #include <utility>
 
 namespace tastwerk {
@@ -24,7 +26,7 @@ std::wstring SystemWords(DWORD error) {
 }
 
 std::wstring WithNumber(std::wstring words, DWORD error) {
-  const std::wstring code = L"Fehler " + std::to_wstring(error);
+  const std::wstring code = german::ErrorNumber(error);
   return words.empty() ? code : words + L" (" + code + L")";
 }
 

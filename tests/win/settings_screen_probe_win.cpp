@@ -3,7 +3,7 @@
 // with the real lircd, runs this, and then takes the screenshot. The name
 // pressed and the dpi come in the environment.
 #include "app/einstellungen_win.h"
-#include "ui/window_title.h"
+#include "texts/german.h"
 
 #include "expected_layout.h"
 #include "test_files_win.h"
@@ -38,7 +38,7 @@ class RunningProgram : public ::testing::Test {
     ASSERT_FALSE(pressed_.empty()) << "TASTWERK_PRESSED names the button pressed on the remote";
     ASSERT_GT(dpi_, 0) << "TASTWERK_DPI gives the screen's dpi";
     ASSERT_TRUE(testing::PollUntil(
-        [&] { return (window_ = ::FindWindowW(Einstellungen::kClassName, kWindowTitle)) != nullptr; },
+        [&] { return (window_ = ::FindWindowW(Einstellungen::kClassName, german::kWindowTitle)) != nullptr; },
         testing::kUiDeadline));
   }
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }

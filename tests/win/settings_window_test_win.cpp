@@ -7,7 +7,7 @@
 #include "config/ini_file_win.h"
 #include "config/settings_file_win.h"
 #include "ui/layout.h"
-#include "ui/window_title.h"
+#include "texts/german.h"
 #include "util/ansi_win.h"
 #include "util/drawn_font_win.h"
 #include "util/message_pump_win.h"
@@ -542,7 +542,7 @@ class ProgramTest : public ::testing::Test {
   void Start() {
     program_ = ChildProcess::Start(L"\"" + exe_ + L"\"");
     ASSERT_TRUE(program_);
-    window_ = testing::WaitForWindow(program_->id(), Einstellungen::kClassName, kWindowTitle);
+    window_ = testing::WaitForWindow(program_->id(), Einstellungen::kClassName, german::kWindowTitle);
     ASSERT_TRUE(window_) << "the settings window did not come up";
   }
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
