@@ -36,6 +36,8 @@
 #include "util/command_line_win.h"
 #include "util/windows_win.h"
 
+#include "handle32_win.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -247,8 +249,7 @@ std::optional<Options> ParseOptions() {
     };
     bool known = true;
     if (name == L"--host") {
-      const auto handle = static_cast<std::int32_t>(std::wcstol(value.c_str(), nullptr, 10));
-      options.host = reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
+      options.host = bench::WindowFromArgument(value);
     } else if (name == L"--port") {
       options.port = static_cast<std::uint16_t>(std::wcstol(value.c_str(), nullptr, 10));
     } else if (name == L"--commands") {
@@ -309,7 +310,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const HWND window = ::CreateWindowExW(0, window_class.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                         instance, nullptr);
   if (window == nullptr) return 1;
-  g_link.boxPrefix = std::to_string(static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(window))) + "|";
+  g_link.boxPrefix = bench::BoxNumber(window) + "|";
 
   WSADATA data;
   if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;

@@ -12,13 +12,13 @@
 #include "util/command_line_win.h"
 #include "util/windows_win.h"
 
+#include "handle32_win.h"
+
 #ifdef BARE_START_WITH_TASTWERKS_DLLS
 #include <commctrl.h>
 #include <winsock2.h>
 #endif
 
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,8 +26,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   HWND host = nullptr;
   const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
   if (arguments.size() == 2 && arguments[0] == L"--host") {
-    host = reinterpret_cast<HWND>(
-        static_cast<INT_PTR>(static_cast<int32_t>(std::wcstol(arguments[1].c_str(), nullptr, 10))));
+    host = bench::WindowFromArgument(arguments[1]);
   }
   if (host == nullptr) return 2;
 
@@ -51,7 +50,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       ::CreateWindowExW(0, window_class.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
 
-  const std::string text = std::to_string(static_cast<int32_t>(reinterpret_cast<INT_PTR>(window))) + "|Register";
+  const std::string text = bench::BoxNumber(window) + "|Register";
   ::SendMessageA(host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   ::DestroyWindow(window);
 #ifdef BARE_START_WITH_TASTWERKS_DLLS

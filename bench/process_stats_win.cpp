@@ -84,6 +84,11 @@ bool RunningUnderWine() {
 
 }  // namespace
 
+tastwerk::UniqueHandle QueryHandle(const tastwerk::testing::ChildProcess& child) {
+  return tastwerk::UniqueHandle{
+      ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, child.id())};
+}
+
 CpuUse ReadCpuUse(HANDLE process, std::optional<int> unixPid) {
   CpuUse use;
   FILETIME created, exited, kernel, user;

@@ -8,6 +8,8 @@
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
+#include "child_process_win.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,9 @@ struct MemoryUse {
   std::size_t workingSet = 0;
   std::size_t peakWorkingSet = 0;
 };
+
+// A handle that can ask a child for its times and memory.
+tastwerk::UniqueHandle QueryHandle(const tastwerk::testing::ChildProcess& child);
 
 CpuUse ReadCpuUse(HANDLE process, std::optional<int> unixPid);
 MemoryUse ReadMemoryUse(HANDLE process);
