@@ -2,11 +2,12 @@
 
 #include "app/run_mode_mark_win.h"
 #include "remote/number_format_win.h"
+#include "texts/german.h"
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
 #include "ui/resource_ids.h"
-#include "texts/german.h"
 #include "util/ansi_win.h"
+#include "util/file_path_win.h"
 #include "util/timings.h"
 #include "util/window_text_win.h"
 

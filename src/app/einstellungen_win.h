@@ -9,12 +9,12 @@
 #include "config/ini_file_win.h"
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
-#include "remote/winlirc_socket_win.h"
 #include "ui/settings_panel_win.h"
 #include "util/file_log_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
+#include "winlirc/winlirc_socket_win.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "texts/german.h"
 
-#include "winlirc/file_name.h"
+#include "util/file_path.h"
 
 namespace tastwerk {
 

@@ -17,8 +17,4 @@ class ProfileIniStore final : public IniStore {
              const std::wstring& value) override;
 };
 
-// The file-system path of a shell folder (CSIDL_APPDATA and the like), or
-// empty when the system cannot name it.
-std::wstring GetSpecialFolder(int csidl);
-
 }  // namespace tastwerk

@@ -4,7 +4,7 @@
 #include "config/settings.h"
 #include "util/ansi_win.h"
 #include "util/unique_handle_win.h"
-#include "winlirc/file_name.h"
+#include "util/file_path.h"
 
 namespace tastwerk {
 namespace {

@@ -1,7 +1,7 @@
 #include "ui/choose_winlirc_win.h"
 
-#include "ui/file_dialog_library_win.h"
 #include "texts/german.h"
+#include "ui/file_dialog_library_win.h"
 #include "util/ansi_win.h"
 #include "util/system_error_text_win.h"
 

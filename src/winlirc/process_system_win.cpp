@@ -5,7 +5,7 @@
 #include "util/unique_handle_win.h"
 #include "util/wait_win.h"
 #include "util/windows_win.h"
-#include "winlirc/file_name.h"
+#include "util/file_path.h"
 
 #include <tlhelp32.h>
 

@@ -1,6 +1,6 @@
 #include "winlirc/supervision.h"
 
-#include "winlirc/file_name.h"
+#include "util/file_path.h"
 
 #include <utility>
 

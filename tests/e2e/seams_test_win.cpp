@@ -4,7 +4,7 @@
 // the real program against the stand-ins.
 #include "module_fixture_win.h"
 
-#include "winlirc/file_name.h"
+#include "util/file_path.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,8 +5,10 @@
 // a command is only ever sent for a line that is an event line (at least
 // four fields, a hexadecimal code, a button name); every command starts
 // with "Ctrl"; the partial line never outgrows its bound.
-#include "host/host_sender.h"
 #include "app/press_flow.h"
+#include "fake_link.h"
+#include "fake_sender.h"
+#include "recording_log.h"
 #include "remote/line_framer.h"
 
 #include <algorithm>
@@ -21,47 +23,10 @@
 namespace tastwerk {
 namespace {
 
-class RecordingHost final : public HostSender {
- public:
-  std::vector<std::wstring> texts;
-  void Send(std::wstring payload) override { texts.push_back(std::move(payload)); }
-  bool HasRoom() override { return true; }
-  bool Idle() override { return true; }
-  void Close() override {}
-  std::size_t WrittenCount() override { return texts.size(); }
-  std::size_t WriteUnderWay() override { return 0; }
-  void StartFeeding(Feeder&) override {}
-};
-
-class NoLog final : public Log {
- public:
-  bool on() const override { return false; }
-  void Write(std::wstring_view) override {}
-};
-
 class Window final : public ReceivedKeyView {
  public:
   std::vector<std::wstring> names;
   void ShowReceivedKey(const std::wstring& name) override { names.push_back(name); }
-};
-
-// Each read hands over the next piece of the stream.
-class Pieces final : public PressFlow::Platform {
- public:
-  std::string_view next;
-  bool Connect() override { return true; }
-  void CloseConnection() override {}
-  bool IsCurrent(std::uintptr_t) override { return true; }
-  PressFlow::Read ReadSome(std::string& received) override {
-    if (next.empty()) return PressFlow::Read::kAllRead;
-    received += std::exchange(next, {});
-    return PressFlow::Read::kMaybeMore;
-  }
-  bool ReportByEvent() override { return true; }
-  bool PeerHasEnded() override { return false; }
-  void TellEnd() override {}
-  void StartTimer(PressFlow::Timer, int) override {}
-  void StopTimer(PressFlow::Timer) override {}
 };
 
 std::wstring Latin1(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }
@@ -109,17 +74,18 @@ struct Outcome {
 };
 
 Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool settingsShown) {
-  RecordingHost host;
+  FakeSender host;
+  host.capacity = SIZE_MAX;
   Window window;
-  Pieces link;
+  FakeLink link;
   const KeyMap keys = Keys();
-  NoLog log;
+  RecordingLog log;
   PressFlow flow(link, host, keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, log);
   if (settingsShown) flow.ShowNamesIn(window);
   flow.Connect();
   flow.OnNews(0, PressFlow::News::kConnected);
   const auto arrive = [&](std::string_view piece) {
-    link.next = piece;
+    link.unread.emplace_back(piece);
     flow.OnNews(0, PressFlow::News::kData);
     Check(flow.PendingBytes() <= LineFramer::kMaxLineBytes);
   };
@@ -129,7 +95,7 @@ Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool 
     at = cut;
   }
   arrive(stream.substr(at));
-  return {host.texts, window.names};
+  return {host.sent, window.names};
 }
 
 }  // namespace

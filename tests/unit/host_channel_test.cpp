@@ -1,8 +1,8 @@
 #include "host/host_channel.h"
 
 #include "fake_host_port.h"
-#include "recording_log.h"
 #include "host/frame.h"
+#include "recording_log.h"
 #include "texts/german.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "app/press_flow.h"
 
+#include "fake_link.h"
 #include "fake_sender.h"
 #include "recording_log.h"
 #include "winlirc/port.h"
@@ -26,43 +27,6 @@ class FakeSettingsWindow final : public ReceivedKeyView {
  public:
   std::vector<std::wstring> shownNames;
   void ShowReceivedKey(const std::wstring& name) override { shownNames.push_back(name); }
-};
-
-// The socket and the timers, as the window object lends them.
-class FakeLink final : public PressFlow::Platform {
- public:
-  std::deque<std::string> unread;  // each read takes one of these
-  bool ended = false;              // once `unread` is read, the peer has ended
-  bool attemptsStart = true;
-  int connects = 0;
-  int closes = 0;
-  int reads = 0;
-  int endsTold = 0;
-  std::map<Timer, int> running;  // each timer's period
-  std::vector<int> reconnectDelays;
-
-  bool Connect() override {
-    ++connects;
-    return attemptsStart;
-  }
-  void CloseConnection() override { ++closes; }
-  bool IsCurrent(std::uintptr_t) override { return true; }
-  PressFlow::Read ReadSome(std::string& received) override {
-    ++reads;
-    if (unread.empty()) return ended ? PressFlow::Read::kEnded : PressFlow::Read::kAllRead;
-    received += unread.front();
-    unread.pop_front();
-    return PressFlow::Read::kMaybeMore;
-  }
-  bool ReportByEvent() override { return true; }
-  bool PeerHasEnded() override { return ended; }
-  void TellEnd() override { ++endsTold; }
-  void StartTimer(Timer timer, int ms) override {
-    running[timer] = ms;
-    if (timer == Timer::kReconnect) reconnectDelays.push_back(ms);
-  }
-  void StopTimer(Timer timer) override { running.erase(timer); }
-  bool Runs(Timer timer) const { return running.count(timer) != 0; }
 };
 
 void Tell(PressFlow& flow, News news) { flow.OnNews(0, news); }

@@ -1,5 +1,5 @@
 #include "winlirc/supervision.h"
-#include "winlirc/file_name.h"
+#include "util/file_path.h"
 
 #include "fake_processes.h"
 

@@ -1,6 +1,6 @@
 // WinLIRC's supervision with real processes: copies of the WinLIRC-protocol
 // server stand in for WinLIRC and for programs that merely look like it.
-#include "winlirc/file_name.h"
+#include "util/file_path.h"
 #include "winlirc/process_system_win.h"
 #include "winlirc/supervision.h"
 

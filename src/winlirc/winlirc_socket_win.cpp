@@ -1,4 +1,4 @@
-#include "remote/winlirc_socket_win.h"
+#include "winlirc/winlirc_socket_win.h"
 
 namespace tastwerk {
 

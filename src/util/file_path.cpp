@@ -1,4 +1,4 @@
-#include "winlirc/file_name.h"
+#include "util/file_path.h"
 
 namespace tastwerk {
 

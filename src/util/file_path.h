@@ -1,5 +1,6 @@
-// Path helpers for finding WinLIRC by its executable's file name and for
-// starting it in its own folder.
+// Path helpers: a file's name and folder, for finding WinLIRC by its
+// executable's file name, starting it in its own folder, and writing beside
+// a settings file.
 #pragma once
 
 #include <string>
