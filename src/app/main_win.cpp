@@ -28,7 +28,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // Before any control exists, so that they all take the system's look.
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
-  tastwerk::WinsockScope winsock;
+  // Without Winsock nothing reaches WinLIRC, but the rest still works: the
+  // host's "AppClose", the settings window, saving. Every attempt to
+  // connect then fails, and the status line and the log say so.
+  const tastwerk::WinsockScope winsock;
 
   // Decided before the window exists, which carries it from its creation:
   // a second start reads it there.

@@ -1,6 +1,7 @@
 #include "ui/monitor_dpi_win.h"
 
 #include "util/library_function_win.h"
+#include "util/unique_handle_win.h"
 
 namespace tastwerk {
 namespace {
@@ -13,9 +14,8 @@ Function User32Function(const char* name) {
 }
 
 int SystemDpi() {
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
+  const WindowDc screen(nullptr);
+  const int dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
   return dpi > 0 ? dpi : 96;
 }
 

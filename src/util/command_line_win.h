@@ -2,6 +2,7 @@
 // split as every Windows program splits its own (quotes, backslashes).
 #pragma once
 
+#include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
 #include <shellapi.h>
@@ -14,10 +15,8 @@ namespace tastwerk {
 inline std::vector<std::wstring> ProgramArguments() {
   std::vector<std::wstring> arguments;
   int count = 0;
-  if (LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
-    for (int i = 1; i < count; ++i) arguments.emplace_back(argv[i]);
-    ::LocalFree(argv);
-  }
+  const UniqueLocal<LPWSTR*> argv(::CommandLineToArgvW(::GetCommandLineW(), &count));
+  for (int i = 1; argv && i < count; ++i) arguments.emplace_back(argv.get()[i]);
   return arguments;
 }
 

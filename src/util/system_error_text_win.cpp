@@ -1,6 +1,7 @@
 #include "util/system_error_text_win.h"
 
 #include "texts/german.h"
+#include "util/unique_handle_win.h"
 
 #include <utility>
 
@@ -15,8 +16,8 @@ std::wstring SystemWords(DWORD error) {
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
       reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const UniqueLocal<wchar_t*> owned(text);
   std::wstring words = length ? std::wstring(text, length) : std::wstring();
-  ::LocalFree(text);
   // The system's texts end in a line break, which would stand before the
   // number in the message.
   while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ')) {

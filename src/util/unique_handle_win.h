@@ -68,6 +68,27 @@ struct NullHandleTraits {
 using UniqueHwnd = UniqueResource<NullHandleTraits<HWND, &::DestroyWindow>>;
 using UniqueFont = UniqueResource<NullHandleTraits<HFONT, &::DeleteObject>>;
 using UniqueIcon = UniqueResource<NullHandleTraits<HICON, &::DestroyIcon>>;
+// Memory the system allocated for us with LocalAlloc (FormatMessage,
+// CommandLineToArgvW).
+template <typename Pointer>
+using UniqueLocal = UniqueResource<NullHandleTraits<Pointer, &::LocalFree>>;
+
+// A window's device context (the screen's for no window), released with
+// the scope.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) noexcept : window_(window), dc_(::GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ::ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const noexcept { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
 
 struct SocketTraits {
   using Handle = SOCKET;
