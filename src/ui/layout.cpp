@@ -11,6 +11,11 @@ constexpr std::size_t kRows = (kFunctionCount + 1) / 2;
 // What a label that grows with its text keeps free before its neighbour.
 constexpr int kGap = 60;
 constexpr int RowTop(std::size_t index) { return 720 + 480 * static_cast<int>(index % kRows); }
+constexpr int kButtonHeight = 375;
+// The row of the WinLIRC path, below the functions.
+constexpr int kPathRowTop = 4080;
+static_assert(RowTop(kRows - 1) + kButtonHeight <= kPathRowTop,
+              "the functions' rows must end above the WinLIRC path: another function needs room made below");
 constexpr int LabelLeft(std::size_t index) { return index < kRows ? 120 : 3720; }
 constexpr int ButtonLeft(std::size_t index) { return index < kRows ? 1800 : 5520; }
 
@@ -21,10 +26,10 @@ std::vector<LayoutRow> SettingsLayout() {
   namespace id = control_id;
   std::vector<LayoutRow> controls;
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
-    controls.push_back({id::kFunctionButton + static_cast<int>(i), kButton, L"", ButtonLeft(i), RowTop(i), 1695, 375});
+    controls.push_back({id::kFunctionButton + static_cast<int>(i), kButton, L"", ButtonLeft(i), RowTop(i), 1695, kButtonHeight});
   }
-  controls.push_back({id::kWinLircPath, kReadOnlyEdit, L"", 1680, 4080, 4815, 375});
-  controls.push_back({id::kSelectWinLirc, kButton, german::kChooseButton, 6600, 4080, 615, 375});
+  controls.push_back({id::kWinLircPath, kReadOnlyEdit, L"", 1680, kPathRowTop, 4815, kButtonHeight});
+  controls.push_back({id::kSelectWinLirc, kButton, german::kChooseButton, 6600, kPathRowTop, 615, kButtonHeight});
   controls.push_back({id::kSave, kButton, german::kSaveButton, 5040, 5160, 2295, 375, FontStyle::kBold});
   controls.push_back({id::kKeyDelete, kButton, german::kDeleteButton, 6000, 120, 1215, 375});
 
