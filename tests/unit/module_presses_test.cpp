@@ -5,6 +5,7 @@
 #include "app/press_flow.h"
 #include "host/host_channel.h"
 
+#include "digit_presses.h"
 #include "documented_socket.h"
 #include "fake_host_port.h"
 #include "recording_log.h"
@@ -25,20 +26,7 @@ using Timer = PressFlow::Timer;
 
 std::wstring Latin1(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }
 
-// Digits in an order that no shift of a block of lines keeps.
-int DigitAt(int i) { return (i + i / 10) % 10; }
-
-std::string DigitLines(int first, int count) {
-  std::string lines;
-  for (int i = first; i < first + count; ++i) lines += "0000000000000002 00 " + std::to_string(DigitAt(i)) + " demo\n";
-  return lines;
-}
-
-std::vector<std::wstring> DigitFrames(int first, int count) {
-  std::vector<std::wstring> frames;
-  for (int i = first; i < first + count; ++i) frames.push_back(L"7|CtrlNumberClick|" + std::to_wstring(DigitAt(i)));
-  return frames;
-}
+std::vector<std::wstring> DigitFrames(int first, int count) { return DigitCommands(first, count, L"7|"); }
 
 class ModulePresses : public ::testing::Test {
  protected:

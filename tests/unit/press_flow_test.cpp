@@ -1,5 +1,6 @@
 #include "app/press_flow.h"
 
+#include "digit_presses.h"
 #include "fake_link.h"
 #include "fake_sender.h"
 #include "recording_log.h"
@@ -34,18 +35,6 @@ void Tell(PressFlow& flow, News news) { flow.OnNews(0, news); }
 void ConnectAtOnce(PressFlow& flow) {
   flow.Connect();
   Tell(flow, News::kConnected);
-}
-
-std::string Digits(int first, int count) {
-  std::string lines;
-  for (int i = first; i < first + count; ++i) lines += "0000000000000002 00 " + std::to_string(i % 10) + " demo\n";
-  return lines;
-}
-
-std::vector<std::wstring> DigitCommands(int first, int count) {
-  std::vector<std::wstring> commands;
-  for (int i = first; i < first + count; ++i) commands.push_back(L"CtrlNumberClick|" + std::to_wstring(i % 10));
-  return commands;
 }
 
 class PressFlowTest : public ::testing::Test {
@@ -132,12 +121,12 @@ TEST_F(PressFlowTest, ABurstOfManyLinesInOneReadIsHandedOverWhole) {
 
 TEST_F(PressFlowTest, WhileTheHostChannelIsFullNothingIsReadAndOnceItHasRoomTheLinesGoOnInOrder) {
   host_.capacity = 5;  // "Register" and four more, say, wait for a busy host
-  Arrive(Digits(0, 3));
-  Arrive(Digits(3, 4));
+  Arrive(DigitLines(0, 3));
+  Arrive(DigitLines(3, 4));
   EXPECT_EQ(Commands(), DigitCommands(0, 5));
   // The channel is full: the socket is not read, the lines stay in the
   // connection.
-  link_.unread.push_back(Digits(7, 10));
+  link_.unread.push_back(DigitLines(7, 10));
   Tell(flow_, News::kData);
   EXPECT_EQ(link_.unread.size(), 1u);
 
@@ -156,8 +145,8 @@ TEST_F(PressFlowTest, WhileTheHostChannelIsFullNothingIsReadAndOnceItHasRoomTheL
 
 TEST_F(PressFlowTest, ABigReadStopsReadingAtTheBoundOfWaitingLinesToo) {
   host_.capacity = 1;
-  Arrive(Digits(0, 1 + PressFlow::kMaxWaitingLines));
-  link_.unread.push_back(Digits(0, 1));
+  Arrive(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
+  link_.unread.push_back(DigitLines(0, 1));
   Tell(flow_, News::kData);
   EXPECT_EQ(link_.unread.size(), 1u) << "64 lines waiting: no more reading";
   host_.capacity = 1000;
@@ -186,9 +175,9 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     RecordingLog log;
     PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
     ConnectAtOnce(flow);
-    link.unread.push_back(Digits(0, 1 + PressFlow::kMaxWaitingLines));
+    link.unread.push_back(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
     Tell(flow, News::kData);
-    link.unread.push_back(Digits(1, 200));
+    link.unread.push_back(DigitLines(1, 200));
     flow.OnHostSlow();  // the channel's thread says the host did not take the first text at once
     flow.OnHostSlow();  // and again for the next: one watch
     EXPECT_EQ(link.running[Timer::kStuckHostCheck], PressFlow::kStuckHostCheckMs) << c.behaviour;
@@ -206,7 +195,7 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     host.capacity = 100000;
     host.Take(100000);
     flow.Feed();
-    link.unread.push_back(Digits(0, 1));
+    link.unread.push_back(DigitLines(0, 1));
     while (!link.unread.empty()) Tell(flow, News::kData);  // the socket says so while data waits
     std::vector<std::wstring> expected = DigitCommands(0, 1 + PressFlow::kMaxWaitingLines);
     if (!c.expectDropping) {
@@ -224,10 +213,10 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
 
 TEST_F(PressFlowTest, AtAStuckHostTheEndOfTheConnectionStillKeepsOnlyABoundedBacklog) {
   host_.capacity = 1;
-  Arrive(Digits(0, 1 + PressFlow::kMaxWaitingLines));
+  Arrive(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
   flow_.OnHostSlow();
   for (int look = 1; look <= PressFlow::kChecksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostCheck);
-  link_.unread.push_back(Digits(0, 500));  // what the connection held when WinLIRC ended it
+  link_.unread.push_back(DigitLines(0, 500));  // what the connection held when WinLIRC ended it
   Tell(flow_, News::kClosed);
   host_.capacity = 100000;
   host_.Take(1);
@@ -289,8 +278,8 @@ TEST_F(PressFlowTest, TheLastBytesBeforeAConnectionClosesStillCount) {
 
 TEST_F(PressFlowTest, AfterCloseNothingIsReadShownOrSentAndNoTimerRuns) {
   host_.capacity = 1;
-  Arrive(Digits(0, 3));  // one sent, two waiting
-  link_.unread.push_back(Digits(3, 1));
+  Arrive(DigitLines(0, 3));  // one sent, two waiting
+  link_.unread.push_back(DigitLines(3, 1));
   flow_.OnHostSlow();
   Tell(flow_, News::kConnectFailed);
   const int closesBefore = link_.closes;
@@ -300,7 +289,7 @@ TEST_F(PressFlowTest, AfterCloseNothingIsReadShownOrSentAndNoTimerRuns) {
   host_.capacity = 1000;
   flow_.Feed();
   Tell(flow_, News::kData);
-  link_.unread.push_back(Digits(9, 1));
+  link_.unread.push_back(DigitLines(9, 1));
   Tell(flow_, News::kClosed);
   Tell(flow_, News::kConnectFailed);
   flow_.OnTimer(Timer::kReconnect);
