@@ -12,6 +12,7 @@
 #include "winlirc/supervision.h"
 
 #include "child_process_win.h"
+#include "narrow.h"
 #include "reference_host_win.h"
 #include "test_files_win.h"
 #include "util/windows_win.h"
@@ -36,7 +37,6 @@ using testing::ChildProcess;
 using testing::PollUntil;
 using testing::ReferenceHost;
 
-inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The host watch looks every 5 s, so the program ends within that of the
 // host's window being gone; one second more for a loaded machine.

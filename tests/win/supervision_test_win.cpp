@@ -5,6 +5,7 @@
 #include "winlirc/supervision.h"
 
 #include "child_process_win.h"
+#include "narrow.h"
 #include "test_files_win.h"
 #include "util/windows_win.h"
 
@@ -58,7 +59,6 @@ class SupervisionTest : public ::testing::Test {
   Win32ProcessSystem system_;
 };
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 TEST_F(SupervisionTest, StartsWinLircFromAPathWithBlanksMinimizedInItsFolderAndNeverADecoy) {
   const std::wstring exe = Install(L"Tast Werk\\winlirc.exe");

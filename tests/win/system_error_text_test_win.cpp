@@ -1,6 +1,8 @@
 // The system's words for an error, as the messages and the log show them.
 #include "util/system_error_text_win.h"
 
+#include "narrow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 namespace tastwerk {
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 TEST(SystemErrorText, PutsWhatTheErrorIsAboutWhereTheSystemsTextNamesIt) {
   struct TextCase {
