@@ -73,7 +73,8 @@ class PressFlow final : public Feeder {
     // and messages go on as before.
     virtual bool ReportByEvent() = 0;
     // Whether the peer has ended the connection, asked of the system
-    // without reading what still waits in it. Window's thread only.
+    // without reading what still waits in it. Asking may take the socket's
+    // news from its event: the platform then wakes the reader again.
     virtual bool PeerHasEnded() = 0;
     // Has the window's thread told kClosed for the current connection, as
     // the system's own notice would.
