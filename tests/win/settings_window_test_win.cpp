@@ -319,7 +319,7 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
   EXPECT_TRUE(HasStyle(Control(id::kWinLircPath), ES_READONLY));
   EXPECT_FALSE(::IsWindowVisible(Control(id::kAppComm)));
   EXPECT_EQ(::GetWindowLongPtrW(Control(id::kHint), GWL_STYLE) & SS_TYPEMASK, SS_LEFT) << "wraps at words";
-  for (int label : {id::kReceivedKeyCaption, id::kReceivedKey, id::kWinLircCaption, id::kHint}) {
+  for (int label : {id::kReceivedKeyCaption, id::kReceivedKey, id::kWinLircCaption, id::kHint, id::kButtonMeaning}) {
     EXPECT_TRUE(HasStyle(Control(label), SS_NOPREFIX)) << "no access keys: " << label;
   }
 }
@@ -421,6 +421,84 @@ TEST_F(WindowTest, OnAScreenOf144DpiEverythingGrowsByHalfAndTheFontsWithIt) {
       EXPECT_NEAR(DrawnFontOf(FontOf(Control(c.id))).em, ExactEm(c.font, 144), 1.0);
     }
   }
+}
+
+// The visible controls, each with its place, none covering another.
+void ExpectNoControlCoversAnother(HWND window) {
+  std::vector<std::pair<int, RECT>> shown;
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    RECT place;
+    ::GetWindowRect(child, &place);
+    shown.emplace_back(::GetDlgCtrlID(child), place);
+  }
+  for (std::size_t a = 0; a < shown.size(); ++a) {
+    for (std::size_t b = a + 1; b < shown.size(); ++b) {
+      RECT both;
+      EXPECT_FALSE(::IntersectRect(&both, &shown[a].second, &shown[b].second))
+          << shown[a].first << " and " << shown[b].first << " overlap";
+    }
+  }
+}
+
+TEST_F(WindowTest, NoControlCoversAnotherAt96Or144Dpi) {
+  Make();
+  ExpectNoControlCoversAnother(window_);
+  RECT suggested{40, 30, 800, 650};
+  ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ExpectNoControlCoversAnother(window_);
+}
+
+// What the line under the path box says, after each step a user takes:
+// presses come as the way of a press hands them to the window, clicks as
+// the mouse gives them.
+TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignmentsShown) {
+  KeyMap keys;
+  keys[0] = L"POWER";  // Beenden
+  Make(L"C:\\WinLIRC\\winlirc.exe", keys);
+  const auto click = [&](int controlId) {
+    ::PostMessageW(Control(controlId), BM_CLICK, 0, 0);
+    PumpWaitingMessages();
+  };
+  const auto line = [&] { return WindowText(Control(id::kButtonMeaning)); };
+  constexpr int kBeenden = id::kFunctionButton + 0, kKorrektur = id::kFunctionButton + 3,
+                kStop = id::kFunctionButton + 4, kLauter = id::kFunctionButton + 12;
+  EXPECT_EQ(line(), L"") << "nothing pressed yet";
+  EXPECT_TRUE(HasStyle(Control(id::kButtonMeaning), SS_ENDELLIPSIS | SS_NOPREFIX)) << "a long line ends in \"...\"";
+
+  ShowReceivedKey(L"POWER");
+  EXPECT_EQ(line(), L"POWER: Beenden");
+  ShowReceivedKey(L"MUTE");
+  EXPECT_EQ(line(), L"MUTE: keiner Funktion zugeordnet");
+  click(kLauter);
+  EXPECT_EQ(line(), L"MUTE: Lauter, auch beim Halten") << "an assignment, not saved yet, counts";
+
+  // A name that an earlier function in the match order holds: assigned all
+  // the same, and the line says at once that it will not act there.
+  ShowReceivedKey(L"POWER");
+  click(kKorrektur);
+  EXPECT_EQ(WindowText(Control(kKorrektur)), L"POWER");
+  EXPECT_EQ(line(), L"POWER: wirkt als Beenden, nicht als Korrektur");
+
+  // "löschen", then a button: what the name it lost still does.
+  click(id::kKeyDelete);
+  click(kBeenden);
+  EXPECT_EQ(WindowText(Control(kBeenden)), L"");
+  EXPECT_EQ(line(), L"POWER: Korrektur");
+
+  ShowReceivedKey(L"5");
+  EXPECT_EQ(line(), L"5: Ziffer 5");
+  click(kStop);
+  EXPECT_EQ(line(), L"5: wirkt als Ziffer 5, nicht als Stop");
+  // The name taken away is what the line is about now, not the one pressed.
+  click(id::kKeyDelete);
+  click(kLauter);
+  EXPECT_EQ(line(), L"MUTE: keiner Funktion zugeordnet");
+
+  // Stop given another name: the line follows the new one.
+  ShowReceivedKey(L"POWER");
+  click(kStop);
+  EXPECT_EQ(line(), L"POWER: wirkt als Stop, nicht als Korrektur");
 }
 
 TEST_F(WindowTest, TabAndShiftTabFollowTheFunctionButtonsThenPathSaveAndDelete) {
