@@ -165,7 +165,7 @@ bool SettingsPanel::OnCommand(int id, int code) {
 }
 
 void SettingsPanel::ChooseWinLirc() {
-  const std::optional<std::wstring> path = ChooseWinLircProgram(window_);
+  const std::optional<std::wstring> path = ChooseWinLircProgram(window_, WindowText(Control(control_id::kWinLircPath)));
   if (!path) return;
   ::SetWindowTextW(Control(control_id::kWinLircPath), path->c_str());
   owner_.UseWinLirc(*path);

@@ -5,6 +5,7 @@
 #include "app/einstellungen_win.h"
 #include "config/ini_file_win.h"
 #include "config/settings_file_win.h"
+#include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
 #include "ui/window_title.h"
 #include "util/ansi_win.h"
@@ -21,13 +22,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
+#include <cderr.h>
 #include <shlobj.h>
 
 namespace tastwerk {
@@ -562,6 +566,73 @@ TEST_F(WindowTest, FocusComesBackToTheControlThatHadItWhenTheWindowIsActivatedAg
   EXPECT_EQ(Focused(), id::kSave);
 }
 
+// Stands in for the system's file dialog: notes the name each opening starts
+// with, refuses a start name if told to, as Windows may for one it finds
+// invalid, and otherwise chooses kChosen.
+struct FakeFileDialog {
+  static constexpr wchar_t kChosen[] = L"C:\\Neu\\winlirc.exe";
+  static inline std::vector<std::wstring> startNames;
+  static inline bool refusesAStartName = false;
+  static inline DWORD error = 0;
+  static BOOL WINAPI Open(OPENFILENAMEW* dialog) {
+    startNames.emplace_back(dialog->lpstrFile);
+    error = refusesAStartName && dialog->lpstrFile[0] != L'\0' ? FNERR_INVALIDFILENAME : 0;
+    if (error != 0) return FALSE;
+    ::lstrcpynW(dialog->lpstrFile, kChosen, static_cast<int>(dialog->nMaxFile));
+    return TRUE;
+  }
+  static DWORD WINAPI LastError() { return error; }
+};
+
+// Answers every message box this process shows while it lives, so that a
+// fault which shows one fails the test rather than waiting for a user.
+class MessageBoxCloser {
+ public:
+  MessageBoxCloser()
+      : thread_([this] {
+          PollUntil(
+              [this] {
+                for (HWND box : testing::TopWindowsOf(::GetCurrentProcessId(), L"#32770")) {
+                  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                }
+                return done_.load();
+              },
+              std::chrono::minutes(5));
+        }) {}
+  ~MessageBoxCloser() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+TEST_F(WindowTest, TheFileDialogStartsOnThePathShownAndOpensEmptyWhereItRefusesThatPath) {
+  Make();
+  const MessageBoxCloser closer;
+  const struct {
+    const char* behaviour;
+    bool refusesAStartName;
+    std::wstring shown;
+    std::vector<std::wstring> startNames;
+  } cases[] = {
+      {"on the path shown", false, L"C:\\WinLIRC\\winlirc.exe", {L"C:\\WinLIRC\\winlirc.exe"}},
+      {"none shown yet: an empty name", false, L"", {L""}},
+      {"a path it refuses: again, with an empty name", true, L"C:\\a<b>\\winlirc.exe",
+       {L"C:\\a<b>\\winlirc.exe", L""}},
+  };
+  const FileDialogFunctions fake{&FakeFileDialog::Open, &FakeFileDialog::LastError, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    FakeFileDialog::startNames.clear();
+    FakeFileDialog::refusesAStartName = c.refusesAStartName;
+    EXPECT_EQ(ChooseWinLircProgram(window_, c.shown, fake), std::optional<std::wstring>(FakeFileDialog::kChosen));
+    EXPECT_EQ(FakeFileDialog::startNames, c.startNames);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The real program, driven from here as a user would.
 
@@ -852,6 +923,35 @@ TEST_F(ProgramTest, AChosenProgramShowsItsPathIsStartedAndIsWhatASaveWrites) {
   EXPECT_NE(path.find("f\xfcr"), std::string::npos) << "one byte for the umlaut";
   testing::Click(::GetDlgItem(question, IDNO));
   EXPECT_TRUE(WaitUntilIdle());
+}
+
+// "..." opens on the program the window shows, loaded at start or chosen
+// since: OK on the name it offers keeps that program.
+TEST_F(ProgramTest, TheFileDialogOpensOnTheProgramChosenLast) {
+  StandInWinLirc loaded(L"Geladen");
+  StandInWinLirc chosen(L"Gew\u00e4hlt");
+  ASSERT_TRUE(loaded.installed() && chosen.installed());
+  WriteSettings(SettingsWithWinLirc(loaded.path()));
+  Start();
+  const auto openAndTakeWhatItOffers = [&]() -> std::wstring {
+    ClickOn(id::kSelectWinLirc);
+    const HWND dialog = testing::WaitForDialog(program_->id());
+    if (!dialog) return L"<no dialog>";
+    const std::wstring offered = testing::TextOf(ChosenNameBox(dialog));
+    testing::Click(::GetDlgItem(dialog, IDOK));
+    return offered;
+  };
+
+  EXPECT_EQ(openAndTakeWhatItOffers(), L"winlirc-gewaehlt.exe") << "the loaded one";
+  ASSERT_TRUE(WaitUntilIdle()) << "the dialog took the name it offered";
+  EXPECT_EQ(Text(id::kWinLircPath), loaded.path()) << "in the loaded one's folder";
+
+  ASSERT_TRUE(ChooseWinLirc(chosen.path()));
+  ASSERT_TRUE(WaitForText(id::kWinLircPath, chosen.path()));
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(openAndTakeWhatItOffers(), L"winlirc-gewaehlt.exe") << "the one chosen last";
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(Text(id::kWinLircPath), chosen.path()) << "in its folder, not the loaded one's";
 }
 
 TEST_F(ProgramTest, AProgramWhosePathTheSettingsFileCannotHoldIsRefused) {
