@@ -5,6 +5,8 @@
 #include "util/ansi_win.h"
 #include "util/system_error_text_win.h"
 
+#include <cderr.h>
+
 #include <vector>
 
 namespace tastwerk {
@@ -23,15 +25,12 @@ void SayPathCannotBeSaved(HWND owner, const std::wstring& path) {
   ::MessageBoxW(owner, german::box::PathNotWritable(path).c_str(), german::kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
-}  // namespace
-
-std::optional<std::wstring> ChooseWinLircProgram(HWND owner) {
-  const FileDialogFunctions& fileDialog = FileDialogLibrary();
-  if (!fileDialog.open || !fileDialog.lastError) {
-    SayDialogFailed(owner, german::box::FileDialogFailed(L": " + SystemErrorText(fileDialog.loadError)));
-    return std::nullopt;
-  }
-  std::vector<wchar_t> file(32768, L'\0');
+// The dialog's name box starts with `name`, and a name with a folder opens
+// the dialog in that folder, as Microsoft documents for lpstrFile.
+bool OpenDialog(const FileDialogFunctions& fileDialog, HWND owner, const std::wstring& name,
+                std::vector<wchar_t>& file) {
+  file.assign(32768, L'\0');
+  if (name.size() < file.size()) name.copy(file.data(), name.size());
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
@@ -42,7 +41,30 @@ std::optional<std::wstring> ChooseWinLircProgram(HWND owner) {
   // The chosen program is started, so it has to exist; and the program's
   // own current folder stays where it was.
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!fileDialog.open(&dialog)) {
+  return fileDialog.open(&dialog) != FALSE;
+}
+
+}  // namespace
+
+std::optional<std::wstring> ChooseWinLircProgram(HWND owner, const std::wstring& current) {
+  return ChooseWinLircProgram(owner, current, FileDialogLibrary());
+}
+
+std::optional<std::wstring> ChooseWinLircProgram(HWND owner, const std::wstring& current,
+                                                 const FileDialogFunctions& fileDialog) {
+  if (!fileDialog.open || !fileDialog.lastError) {
+    SayDialogFailed(owner, german::box::FileDialogFailed(L": " + SystemErrorText(fileDialog.loadError)));
+    return std::nullopt;
+  }
+  std::vector<wchar_t> file;
+  bool chosen = OpenDialog(fileDialog, owner, current, file);
+  // A path from the settings file that the dialog will not take as a start
+  // (it fails with FNERR_INVALIDFILENAME before it shows) must not keep the
+  // user from choosing another: then it opens with an empty name.
+  if (!chosen && !current.empty() && fileDialog.lastError() == FNERR_INVALIDFILENAME) {
+    chosen = OpenDialog(fileDialog, owner, L"", file);
+  }
+  if (!chosen) {
     // Cancelled: the path, its box and WinLIRC all stay as they were. A
     // dialog that could not even open is worth a word.
     if (const DWORD error = fileDialog.lastError(); error != 0 && ::IsWindow(owner)) {

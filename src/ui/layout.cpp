@@ -48,6 +48,11 @@ std::vector<LayoutRow> SettingsLayout() {
   // In the free space of the bottom row, up to the save button, on its
   // middle line.
   controls.push_back({id::kWinLircStatus, kLabel, L"", 120, 5250, 5040 - kGap - 120, 195});
+  // The one strip of free space a line of text fits into, between the path
+  // box (bottom at 4455) and the hint (top at 4680), as wide as the hint.
+  // Bold, so that it reads as news about the last press, not as the start
+  // of the hint below it.
+  controls.push_back({id::kButtonMeaning, kLabel, L"", 120, 4470, 7215, 195, FontStyle::kBold});
   return controls;
 }
 

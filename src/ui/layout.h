@@ -39,6 +39,7 @@ inline constexpr int kSelectWinLirc = 1205;       // cmdSelectWinLIRC
 inline constexpr int kHint = 1206;                // Label16
 inline constexpr int kSave = 1207;                // cmdSpeichern
 inline constexpr int kWinLircStatus = 1208;       // WinLIRC's state, left of cmdSpeichern
+inline constexpr int kButtonMeaning = 1209;       // what the last button does, under txtWinLIRC
 inline constexpr int kAppComm = 1300;             // AppComm, the host's input box
 }  // namespace control_id
 

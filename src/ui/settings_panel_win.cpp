@@ -1,5 +1,7 @@
 #include "ui/settings_panel_win.h"
 
+#include "remote/number_format_win.h"
+#include "ui/button_meaning.h"
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
@@ -33,6 +35,7 @@ void SettingsPanel::Attach(HWND window, HINSTANCE instance) {
 void SettingsPanel::CreateControls() {
   // In the layout's order, which is the order Tab goes through them.
   for (const LayoutRow& row : SettingsLayout()) CreateLayoutControl(window_, row, instance_);
+  numbers_ = UserNumberFormat();
   controlsMade_ = true;
 }
 
@@ -85,6 +88,38 @@ void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap) 
 
 void SettingsPanel::ShowReceivedKey(const std::wstring& buttonName) {
   ::SetWindowTextW(Control(control_id::kReceivedKey), buttonName.c_str());
+  described_ = buttonName;
+  ShowButtonMeaning();
+}
+
+KeyMap SettingsPanel::ShownKeyMap() const {
+  KeyMap keyMap;
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    keyMap[i] = WindowText(Control(control_id::kFunctionButton + static_cast<int>(i)));
+  }
+  return keyMap;
+}
+
+void SettingsPanel::AssignReceivedKey(int functionButton) {
+  const std::wstring received = WindowText(Control(control_id::kReceivedKey));
+  const std::wstring taken = WindowText(Control(functionButton));
+  ::SetWindowTextW(Control(functionButton), received.c_str());
+  // Given a name, the line tells what that name does now; after "löschen",
+  // what the name just taken away still does, if anything.
+  if (!received.empty()) {
+    described_ = received;
+  } else if (!taken.empty()) {
+    described_ = taken;
+  }
+  ShowButtonMeaning();
+}
+
+void SettingsPanel::ShowButtonMeaning() {
+  const HWND line = Control(control_id::kButtonMeaning);
+  const std::wstring meaning = ButtonMeaning(described_, ShownKeyMap(), numbers_);
+  // A held button arrives many times a second; an unchanged text is not
+  // drawn again.
+  if (WindowText(line) != meaning) ::SetWindowTextW(line, meaning.c_str());
 }
 
 void SettingsPanel::ShowStatus(std::wstring_view text) {
@@ -118,7 +153,7 @@ bool SettingsPanel::OnCommand(int id, int code) {
   if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return true;
 
   if (IsFunctionButton(id)) {
-    ::SetWindowTextW(Control(id), WindowText(Control(control_id::kReceivedKey)).c_str());
+    AssignReceivedKey(id);
   } else if (id == control_id::kKeyDelete) {
     ::SetWindowTextW(Control(control_id::kReceivedKey), L"");
   } else if (id == control_id::kSelectWinLirc) {
@@ -130,18 +165,14 @@ bool SettingsPanel::OnCommand(int id, int code) {
 }
 
 void SettingsPanel::ChooseWinLirc() {
-  const std::optional<std::wstring> path = ChooseWinLircProgram(window_);
+  const std::optional<std::wstring> path = ChooseWinLircProgram(window_, WindowText(Control(control_id::kWinLircPath)));
   if (!path) return;
   ::SetWindowTextW(Control(control_id::kWinLircPath), path->c_str());
   owner_.UseWinLirc(*path);
 }
 
 void SettingsPanel::Save() {
-  KeyMap keyMap;
-  for (std::size_t i = 0; i < kFunctionCount; ++i) {
-    keyMap[i] = WindowText(Control(control_id::kFunctionButton + static_cast<int>(i)));
-  }
-  if (SaveAndAskToEnd(window_, owner_.SettingsFile(), keyMap, WindowText(Control(control_id::kWinLircPath)))) {
+  if (SaveAndAskToEnd(window_, owner_.SettingsFile(), ShownKeyMap(), WindowText(Control(control_id::kWinLircPath)))) {
     owner_.EndProgram();
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "remote/functions.h"
+#include "remote/number_format.h"
 #include "ui/dialog_focus_win.h"
 #include "ui/layout_fonts_win.h"
 #include "ui/window_icons_win.h"
@@ -37,6 +38,8 @@ class SettingsPanel {
   // for the dpi of the screen it is on, fills the path box and the function
   // buttons, centres and shows the window.
   void Show(const std::wstring& winLircPath, const KeyMap& keyMap);
+  // The name of a pressed button, and under the path box what that button
+  // does with the assignments as the window shows them.
   void ShowReceivedKey(const std::wstring& buttonName);
   // WinLIRC's state in one line; kept until the controls exist.
   void ShowStatus(std::wstring_view text);
@@ -62,6 +65,10 @@ class SettingsPanel {
   // corner.
   void ApplyDpi(int dpi);
   void PlaceControls(const LayoutFonts& fonts, int dpi);
+  // The names on the function buttons, saved or not.
+  KeyMap ShownKeyMap() const;
+  void AssignReceivedKey(int functionButton);
+  void ShowButtonMeaning();
   void ChooseWinLirc();
   void Save();
 
@@ -71,6 +78,10 @@ class SettingsPanel {
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
   bool controlsMade_ = false;
   std::wstring status_;
+  // The name the line under the path box speaks of: the button pressed
+  // last, or the one a function button has just lost. Empty before any.
+  std::wstring described_;
+  NumberFormat numbers_;  // as the module reads digits
   LayoutFonts fonts_;
   WindowIcons icons_;
   KeptFocus focus_;

@@ -57,6 +57,7 @@ inline std::vector<ExpectedControl> ExpectedLayout() {
       {"cmdSpeichern", id::kSave, L"Button", L"Konfiguration speichern", {336, 344, 153, 25}, Font::kBold},
       {"AppComm", id::kAppComm, L"Edit", L"", {104, 344, 57, 25}, Font::kNone},
       {"WinLIRC status", id::kWinLircStatus, L"Static", nullptr, {8, 350, 324, 13}, Font::kNormal},
+      {"button meaning", id::kButtonMeaning, L"Static", nullptr, {8, 298, 481, 13}, Font::kBold},
   };
   for (int i = 0; i < 14; ++i) {
     const bool left = i < 7;

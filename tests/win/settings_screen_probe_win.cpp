@@ -54,6 +54,10 @@ TEST_F(RunningProgram, APressOnTheRemoteShowsItsNameAndAFunctionButtonTakesIt) {
   testing::Click(Control(id::kFunctionButton));
   EXPECT_TRUE(testing::PollUntil([&] { return testing::TextOf(Control(id::kFunctionButton)) == pressed_; },
                                  testing::kUiDeadline));
+  // Beenden, the first function, held no name before: now it acts alone.
+  EXPECT_TRUE(testing::PollUntil(
+      [&] { return testing::TextOf(Control(id::kButtonMeaning)) == pressed_ + L": Beenden"; }, testing::kUiDeadline))
+      << "the line under the path says what the button does";
 }
 
 // The program is dpi-aware: it is laid out in the screen's real pixels, not

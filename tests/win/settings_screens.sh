@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The settings window as a user sees it, at 96 and at 144 dpi, each in a Wine
 # of its own whose dpi is set before anything starts there: a button pressed
-# with the real lircd shows its name, a function button takes it, every
-# control stands where the layout says at that dpi, and a screenshot of the
-# window is saved as OUTDIR/settings-window-DPI.png.
+# with the real lircd shows its name, a function button takes it and the
+# line under the path says what the button does now, every control stands
+# where the layout says at that dpi, and a screenshot of the window, that
+# line included, is saved as OUTDIR/settings-window-DPI.png.
 #   settings_screens.sh OUTDIR
 # From the environment: TASTWERK_EXE, TASTWERK_PROBE (settings_screen_probe),
 # and TASTWERK_WINE_FONTS, the folder of Wine's own fonts.

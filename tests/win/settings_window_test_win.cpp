@@ -7,6 +7,7 @@
 #include "config/ini_file_win.h"
 #include "config/settings_file_win.h"
 #include "texts/german.h"
+#include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
 #include "util/ansi_win.h"
 #include "util/drawn_font_win.h"
@@ -23,13 +24,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
+#include <cderr.h>
 #include <shlobj.h>
 
 namespace tastwerk {
@@ -321,7 +325,7 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
   EXPECT_TRUE(HasStyle(Control(id::kWinLircPath), ES_READONLY));
   EXPECT_FALSE(::IsWindowVisible(Control(id::kAppComm)));
   EXPECT_EQ(::GetWindowLongPtrW(Control(id::kHint), GWL_STYLE) & SS_TYPEMASK, SS_LEFT) << "wraps at words";
-  for (int label : {id::kReceivedKeyCaption, id::kReceivedKey, id::kWinLircCaption, id::kHint}) {
+  for (int label : {id::kReceivedKeyCaption, id::kReceivedKey, id::kWinLircCaption, id::kHint, id::kButtonMeaning}) {
     EXPECT_TRUE(HasStyle(Control(label), SS_NOPREFIX)) << "no access keys: " << label;
   }
 }
@@ -455,6 +459,84 @@ TEST_F(WindowTest, OnAScreenOf144DpiEverythingGrowsByHalfAndTheFontsWithIt) {
   }
 }
 
+// The visible controls, each with its place, none covering another.
+void ExpectNoControlCoversAnother(HWND window) {
+  std::vector<std::pair<int, RECT>> shown;
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    RECT place;
+    ::GetWindowRect(child, &place);
+    shown.emplace_back(::GetDlgCtrlID(child), place);
+  }
+  for (std::size_t a = 0; a < shown.size(); ++a) {
+    for (std::size_t b = a + 1; b < shown.size(); ++b) {
+      RECT both;
+      EXPECT_FALSE(::IntersectRect(&both, &shown[a].second, &shown[b].second))
+          << shown[a].first << " and " << shown[b].first << " overlap";
+    }
+  }
+}
+
+TEST_F(WindowTest, NoControlCoversAnotherAt96Or144Dpi) {
+  Make();
+  ExpectNoControlCoversAnother(window_);
+  RECT suggested{40, 30, 800, 650};
+  ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ExpectNoControlCoversAnother(window_);
+}
+
+// What the line under the path box says, after each step a user takes:
+// presses come as the way of a press hands them to the window, clicks as
+// the mouse gives them.
+TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignmentsShown) {
+  KeyMap keys;
+  keys[0] = L"POWER";  // Beenden
+  Make(L"C:\\WinLIRC\\winlirc.exe", keys);
+  const auto click = [&](int controlId) {
+    ::PostMessageW(Control(controlId), BM_CLICK, 0, 0);
+    PumpWaitingMessages();
+  };
+  const auto line = [&] { return WindowText(Control(id::kButtonMeaning)); };
+  constexpr int kBeenden = id::kFunctionButton + 0, kKorrektur = id::kFunctionButton + 3,
+                kStop = id::kFunctionButton + 4, kLauter = id::kFunctionButton + 12;
+  EXPECT_EQ(line(), L"") << "nothing pressed yet";
+  EXPECT_TRUE(HasStyle(Control(id::kButtonMeaning), SS_ENDELLIPSIS | SS_NOPREFIX)) << "a long line ends in \"...\"";
+
+  ShowReceivedKey(L"POWER");
+  EXPECT_EQ(line(), L"POWER: Beenden");
+  ShowReceivedKey(L"MUTE");
+  EXPECT_EQ(line(), L"MUTE: keiner Funktion zugeordnet");
+  click(kLauter);
+  EXPECT_EQ(line(), L"MUTE: Lauter, auch beim Halten") << "an assignment, not saved yet, counts";
+
+  // A name that an earlier function in the match order holds: assigned all
+  // the same, and the line says at once that it will not act there.
+  ShowReceivedKey(L"POWER");
+  click(kKorrektur);
+  EXPECT_EQ(WindowText(Control(kKorrektur)), L"POWER");
+  EXPECT_EQ(line(), L"POWER: wirkt als Beenden, nicht als Korrektur");
+
+  // "löschen", then a button: what the name it lost still does.
+  click(id::kKeyDelete);
+  click(kBeenden);
+  EXPECT_EQ(WindowText(Control(kBeenden)), L"");
+  EXPECT_EQ(line(), L"POWER: Korrektur");
+
+  ShowReceivedKey(L"5");
+  EXPECT_EQ(line(), L"5: Ziffer 5");
+  click(kStop);
+  EXPECT_EQ(line(), L"5: wirkt als Ziffer 5, nicht als Stop");
+  // The name taken away is what the line is about now, not the one pressed.
+  click(id::kKeyDelete);
+  click(kLauter);
+  EXPECT_EQ(line(), L"MUTE: keiner Funktion zugeordnet");
+
+  // Stop given another name: the line follows the new one.
+  ShowReceivedKey(L"POWER");
+  click(kStop);
+  EXPECT_EQ(line(), L"POWER: wirkt als Stop, nicht als Korrektur");
+}
+
 TEST_F(WindowTest, TabAndShiftTabFollowTheFunctionButtonsThenPathSaveAndDelete) {
   Make();
   std::vector<int> order;
@@ -514,6 +596,73 @@ TEST_F(WindowTest, FocusComesBackToTheControlThatHadItWhenTheWindowIsActivatedAg
   ::SetFocus(nullptr);
   ::SendMessageW(window_, WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_EQ(Focused(), id::kSave);
+}
+
+// Stands in for the system's file dialog: notes the name each opening starts
+// with, refuses a start name if told to, as Windows may for one it finds
+// invalid, and otherwise chooses kChosen.
+struct FakeFileDialog {
+  static constexpr wchar_t kChosen[] = L"C:\\Neu\\winlirc.exe";
+  static inline std::vector<std::wstring> startNames;
+  static inline bool refusesAStartName = false;
+  static inline DWORD error = 0;
+  static BOOL WINAPI Open(OPENFILENAMEW* dialog) {
+    startNames.emplace_back(dialog->lpstrFile);
+    error = refusesAStartName && dialog->lpstrFile[0] != L'\0' ? FNERR_INVALIDFILENAME : 0;
+    if (error != 0) return FALSE;
+    ::lstrcpynW(dialog->lpstrFile, kChosen, static_cast<int>(dialog->nMaxFile));
+    return TRUE;
+  }
+  static DWORD WINAPI LastError() { return error; }
+};
+
+// Answers every message box this process shows while it lives, so that a
+// fault which shows one fails the test rather than waiting for a user.
+class MessageBoxCloser {
+ public:
+  MessageBoxCloser()
+      : thread_([this] {
+          PollUntil(
+              [this] {
+                for (HWND box : testing::TopWindowsOf(::GetCurrentProcessId(), L"#32770")) {
+                  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                }
+                return done_.load();
+              },
+              std::chrono::minutes(5));
+        }) {}
+  ~MessageBoxCloser() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+TEST_F(WindowTest, TheFileDialogStartsOnThePathShownAndOpensEmptyWhereItRefusesThatPath) {
+  Make();
+  const MessageBoxCloser closer;
+  const struct {
+    const char* behaviour;
+    bool refusesAStartName;
+    std::wstring shown;
+    std::vector<std::wstring> startNames;
+  } cases[] = {
+      {"on the path shown", false, L"C:\\WinLIRC\\winlirc.exe", {L"C:\\WinLIRC\\winlirc.exe"}},
+      {"none shown yet: an empty name", false, L"", {L""}},
+      {"a path it refuses: again, with an empty name", true, L"C:\\a<b>\\winlirc.exe",
+       {L"C:\\a<b>\\winlirc.exe", L""}},
+  };
+  const FileDialogFunctions fake{&FakeFileDialog::Open, &FakeFileDialog::LastError, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    FakeFileDialog::startNames.clear();
+    FakeFileDialog::refusesAStartName = c.refusesAStartName;
+    EXPECT_EQ(ChooseWinLircProgram(window_, c.shown, fake), std::optional<std::wstring>(FakeFileDialog::kChosen));
+    EXPECT_EQ(FakeFileDialog::startNames, c.startNames);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -806,6 +955,35 @@ TEST_F(ProgramTest, AChosenProgramShowsItsPathIsStartedAndIsWhatASaveWrites) {
   EXPECT_NE(path.find("f\xfcr"), std::string::npos) << "one byte for the umlaut";
   testing::Click(::GetDlgItem(question, IDNO));
   EXPECT_TRUE(WaitUntilIdle());
+}
+
+// "..." opens on the program the window shows, loaded at start or chosen
+// since: OK on the name it offers keeps that program.
+TEST_F(ProgramTest, TheFileDialogOpensOnTheProgramChosenLast) {
+  StandInWinLirc loaded(L"Geladen");
+  StandInWinLirc chosen(L"Gew\u00e4hlt");
+  ASSERT_TRUE(loaded.installed() && chosen.installed());
+  WriteSettings(SettingsWithWinLirc(loaded.path()));
+  Start();
+  const auto openAndTakeWhatItOffers = [&]() -> std::wstring {
+    ClickOn(id::kSelectWinLirc);
+    const HWND dialog = testing::WaitForDialog(program_->id());
+    if (!dialog) return L"<no dialog>";
+    const std::wstring offered = testing::TextOf(ChosenNameBox(dialog));
+    testing::Click(::GetDlgItem(dialog, IDOK));
+    return offered;
+  };
+
+  EXPECT_EQ(openAndTakeWhatItOffers(), L"winlirc-gewaehlt.exe") << "the loaded one";
+  ASSERT_TRUE(WaitUntilIdle()) << "the dialog took the name it offered";
+  EXPECT_EQ(Text(id::kWinLircPath), loaded.path()) << "in the loaded one's folder";
+
+  ASSERT_TRUE(ChooseWinLirc(chosen.path()));
+  ASSERT_TRUE(WaitForText(id::kWinLircPath, chosen.path()));
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(openAndTakeWhatItOffers(), L"winlirc-gewaehlt.exe") << "the one chosen last";
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(Text(id::kWinLircPath), chosen.path()) << "in its folder, not the loaded one's";
 }
 
 TEST_F(ProgramTest, AProgramWhosePathTheSettingsFileCannotHoldIsRefused) {

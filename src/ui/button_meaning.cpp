@@ -1,0 +1,84 @@
+#include "ui/button_meaning.h"
+
+#include "remote/host_command.h"
+#include "texts/german.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tastwerk {
+namespace {
+
+// The first event of a press, and any later one while the button is held.
+constexpr std::uint64_t kPressed = 0;
+constexpr std::uint64_t kHeld = 1;
+
+// The function whose command this is; none for the digit command and for
+// nothing sent. Each function has a command of its own.
+std::optional<std::size_t> FunctionSending(std::wstring_view command) {
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    if (kFunctions[i].command == command) return i;
+  }
+  return std::nullopt;
+}
+
+// The functions that hold the name but act neither on a press nor while the
+// button is held, in the order in which a received name is compared.
+std::vector<std::size_t> HoldersThatDoNotAct(std::wstring_view buttonName, const KeyMap& keyMap,
+                                             std::optional<std::size_t> pressed, std::optional<std::size_t> held) {
+  std::vector<std::size_t> idle;
+  for (std::size_t index : kMatchOrder) {
+    if (keyMap[index] == buttonName && index != pressed && index != held) idle.push_back(index);
+  }
+  return idle;
+}
+
+std::wstring LabelList(const std::vector<std::size_t>& functions) {
+  std::wstring list;
+  for (std::size_t i = 0; i < functions.size(); ++i) {
+    if (i > 0) list += i + 1 == functions.size() ? german::meaning::kListLast : german::meaning::kListSeparator;
+    list += kFunctions[functions[i]].label;
+  }
+  return list;
+}
+
+}  // namespace
+
+std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers) {
+  if (buttonName.empty()) return {};
+  std::wstring line(buttonName);
+  line += german::meaning::kNameEnds;
+
+  // A press of a name that some function holds always sends; nothing sent
+  // means no function has it and it is no digit.
+  const std::wstring onPress = GetHostCommand(buttonName, kPressed, keyMap, numbers);
+  if (onPress.empty()) return line += german::meaning::kUnassigned;
+  const std::wstring whileHeld = GetHostCommand(buttonName, kHeld, keyMap, numbers);
+
+  // None on a press: a digit, which no assignment overrides.
+  const std::optional<std::size_t> pressed = FunctionSending(onPress);
+  const std::optional<std::size_t> held = FunctionSending(whileHeld);
+  std::wstring acts = pressed ? std::wstring(kFunctions[*pressed].label) : std::wstring(german::meaning::kDigit) + std::wstring(buttonName);
+  // Only a digit lets another function act while held: that one is only
+  // half of what its assignment asks for.
+  const bool heldActsElsewhere = held && held != pressed;
+  if (held && !heldActsElsewhere) acts += german::meaning::kAlsoWhenHeld;
+  if (heldActsElsewhere) {
+    acts += german::meaning::kOnlyWhenHeldBefore;
+    acts += kFunctions[*held].label;
+    acts += german::meaning::kOnlyWhenHeldAfter;
+  }
+
+  const std::vector<std::size_t> idle = HoldersThatDoNotAct(buttonName, keyMap, pressed, held);
+  if (idle.empty() && !heldActsElsewhere) return line += acts;
+  line += german::meaning::kActsAs;
+  line += acts;
+  if (!idle.empty()) {
+    line += german::meaning::kNotAs;
+    line += LabelList(idle);
+  }
+  return line;
+}
+
+}  // namespace tastwerk

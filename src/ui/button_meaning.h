@@ -1,0 +1,22 @@
+// What a remote button does, in one line of the settings window, with the
+// assignments as they stand in the window: the user sees at once whether a
+// name just given to a function will act there or be taken by something
+// else first. Decided by the same code that turns an event into a host
+// command, so the line cannot tell a different story than the module.
+#pragma once
+
+#include "remote/functions.h"
+#include "remote/number_format.h"
+
+#include <string>
+#include <string_view>
+
+namespace tastwerk {
+
+// "POWER: Beenden", "VOL_UP: Lauter, auch beim Halten", "5: Ziffer 5",
+// "MUTE: keiner Funktion zugeordnet"; and where an assignment of the name
+// cannot act, which function does instead: "POWER: wirkt als Beenden, nicht
+// als Stop". Empty for an empty name: then there is nothing to tell.
+std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers);
+
+}  // namespace tastwerk
