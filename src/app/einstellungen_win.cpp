@@ -63,13 +63,13 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   // own controls when it lays out the window.
   appComm_ = CreateLayoutControl(window_, HostInputBoxRow(), instance);
   if (!appComm_) return false;
-  settings_.Attach(window_, instance);
 
   hostPort_ = std::make_shared<HostWindow>(window_, kHostSlowMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
   module_.emplace(*this, *channel_, *log_);
   socket_.emplace(window_, kSocketMessage);
   flow_.emplace(*this, *channel_, module_->keyMap(), UserNumberFormat(), FromAnsi, *log_);
+  settings_.Attach(window_, instance, *module_);
   return true;
 }
 
@@ -239,23 +239,13 @@ void Einstellungen::SetHostWatch(bool on) {
 }
 
 void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) {
-  flow_->ShowNamesIn(*this);
+  flow_->ShowNamesIn(settings_);
   settings_.Show(winLircPath, keyMap);
 }
-
-void Einstellungen::UseWinLirc(const std::wstring& path) {
-  module_->SetWinLircPath(path);
-  module_->StartChosenWinLirc();
-}
-
-std::wstring Einstellungen::SettingsFile() const { return module_->paths().SettingsFile(); }
-
-void Einstellungen::EndProgram() { module_->Unload(german::log::kWhyUserSavedAndEnded); }
 
 void Einstellungen::DestroyWindow() {
   if (window_) ::DestroyWindow(window_);
 }
 
-void Einstellungen::ShowReceivedKey(const std::wstring& buttonName) { settings_.ShowReceivedKey(buttonName); }
 
 }  // namespace tastwerk

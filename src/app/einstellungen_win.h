@@ -23,8 +23,7 @@
 
 namespace tastwerk {
 
-class Einstellungen final : public ModulePlatform, public PressFlow::Platform, public ReceivedKeyView,
-                           public SettingsOwner {
+class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
  public:
   static constexpr wchar_t kClassName[] = L"TastwerkEinstellungen";
 
@@ -77,18 +76,11 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform, p
   void StartTimer(PressFlow::Timer timer, int ms) override;
   void StopTimer(PressFlow::Timer timer) override;
 
-  // ReceivedKeyView
-  void ShowReceivedKey(const std::wstring& buttonName) override;
-
-  // SettingsOwner
-  void UseWinLirc(const std::wstring& path) override;
-  std::wstring SettingsFile() const override;
-  void EndProgram() override;
 
   RunMode runMode_ = RunMode::kSettings;  // what the window is marked with
   HWND window_ = nullptr;
   HWND appComm_ = nullptr;
-  SettingsPanel settings_{*this};
+  SettingsPanel settings_;
   ProfileIniStore ini_;
   Win32ProcessSystem processes_;
   // Off unless the settings turn it on; shared with the host channel's

@@ -1,6 +1,7 @@
 #include "ui/settings_panel_win.h"
 
 #include "remote/number_format_win.h"
+#include "texts/german.h"
 #include "ui/button_meaning.h"
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
@@ -27,9 +28,10 @@ bool IsPushButton(int id) {
 
 }  // namespace
 
-void SettingsPanel::Attach(HWND window, HINSTANCE instance) {
+void SettingsPanel::Attach(HWND window, HINSTANCE instance, ModuleLife& module) {
   window_ = window;
   instance_ = instance;
+  module_ = &module;
 }
 
 void SettingsPanel::CreateControls() {
@@ -141,16 +143,16 @@ void SettingsPanel::PressFocusedButton() {
   if (const int id = FocusedControlId(window_); IsPushButton(id)) OnCommand(id, BN_CLICKED);
 }
 
-bool SettingsPanel::OnCommand(int id, int code) {
-  if (!IsPushButton(id)) return false;
+void SettingsPanel::OnCommand(int id, int code) {
+  if (!IsPushButton(id)) return;
   if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
     // As in a dialog: the focused button is the default one, drawn so.
     ShowAsDefaultButton(Control(id), code == BN_SETFOCUS);
-    return true;
+    return;
   }
   // With BS_NOTIFY a quick second click comes as a double click; it is a
   // click all the same.
-  if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return true;
+  if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return;
 
   if (IsFunctionButton(id)) {
     AssignReceivedKey(id);
@@ -161,19 +163,19 @@ bool SettingsPanel::OnCommand(int id, int code) {
   } else if (id == control_id::kSave) {
     Save();
   }
-  return true;
 }
 
 void SettingsPanel::ChooseWinLirc() {
   const std::optional<std::wstring> path = ChooseWinLircProgram(window_, WindowText(Control(control_id::kWinLircPath)));
   if (!path) return;
   ::SetWindowTextW(Control(control_id::kWinLircPath), path->c_str());
-  owner_.UseWinLirc(*path);
+  module_->SetWinLircPath(*path);
+  module_->StartChosenWinLirc();
 }
 
 void SettingsPanel::Save() {
-  if (SaveAndAskToEnd(window_, owner_.SettingsFile(), ShownKeyMap(), WindowText(Control(control_id::kWinLircPath)))) {
-    owner_.EndProgram();
+  if (SaveAndAskToEnd(window_, module_->paths().SettingsFile(), ShownKeyMap(), WindowText(Control(control_id::kWinLircPath)))) {
+    module_->Unload(german::log::kWhyUserSavedAndEnded);
   }
 }
 

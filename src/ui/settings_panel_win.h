@@ -3,6 +3,8 @@
 // the dpi of the screen the window is on.
 #pragma once
 
+#include "app/module_life.h"
+#include "app/press_flow.h"
 #include "remote/functions.h"
 #include "remote/number_format.h"
 #include "ui/dialog_focus_win.h"
@@ -15,36 +17,23 @@
 
 namespace tastwerk {
 
-// What the settings need from the window that owns the module.
-class SettingsOwner {
+class SettingsPanel final : public ReceivedKeyView {
  public:
-  virtual ~SettingsOwner() = default;
-  // The user chose another WinLIRC: remember it and start it if need be.
-  virtual void UseWinLirc(const std::wstring& path) = 0;
-  virtual std::wstring SettingsFile() const = 0;
-  // Ends the program, as the close box does.
-  virtual void EndProgram() = 0;
-};
-
-class SettingsPanel {
- public:
-  explicit SettingsPanel(SettingsOwner& owner) : owner_(owner) {}
-
-  // The window the controls go into. They wait for the first Show: started
-  // by the host, nobody ever sees them, and making and laying them out took
-  // a third of the time from start to "Register".
-  void Attach(HWND window, HINSTANCE instance);
+  // The window the controls go into, and the module whose WinLIRC, settings
+  // file and end they change. The controls wait for the first Show: started
+  // by the host, nobody ever sees them.
+  void Attach(HWND window, HINSTANCE instance, ModuleLife& module);
   // Creates the controls the first time, sizes the window and its controls
   // for the dpi of the screen it is on, fills the path box and the function
   // buttons, centres and shows the window.
   void Show(const std::wstring& winLircPath, const KeyMap& keyMap);
   // The name of a pressed button, and under the path box what that button
   // does with the assignments as the window shows them.
-  void ShowReceivedKey(const std::wstring& buttonName);
+  void ShowReceivedKey(const std::wstring& buttonName) override;
   // WinLIRC's state in one line; kept until the controls exist.
   void ShowStatus(std::wstring_view text);
-  // Handles a command from one of the controls; false when it was not ours.
-  bool OnCommand(int id, int code);
+  // Handles a command from one of the controls; others are left alone.
+  void OnCommand(int id, int code);
   // The window moved to a screen of another dpi; `suggested` is where the
   // system proposes to put it.
   void OnDpiChanged(int dpi, const RECT& suggested);
@@ -72,7 +61,7 @@ class SettingsPanel {
   void ChooseWinLirc();
   void Save();
 
-  SettingsOwner& owner_;
+  ModuleLife* module_ = nullptr;
   HWND window_ = nullptr;
   HINSTANCE instance_ = nullptr;
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
