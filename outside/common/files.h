@@ -4,6 +4,7 @@
 // step; log lines reach the file the moment they happen.
 #pragma once
 
+#include "util/ansi_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
@@ -21,14 +22,7 @@ inline bool RunningUnderWine() {
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-inline std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int needed = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
-  if (needed > 0) ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), needed, nullptr, nullptr);
-  return out;
-}
+using tastwerk::ToUtf8;
 
 // A test on Linux hands over "/tmp/run/x"; to a Windows program that would be
 // "\tmp\run\x" on the current drive. Under Wine, Wine itself knows which drive
