@@ -40,6 +40,9 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   bool Create(HINSTANCE instance, RunMode mode);
   // The start-up sequence; afterwards the message loop runs the program.
   void Load(const std::vector<std::wstring>& arguments);
+  // Where a pressed button's name shows while the settings are shown: the
+  // settings panel, which the press flow is handed then.
+  ReceivedKeyView& ReceivedKeys() { return settings_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -257,7 +257,7 @@ class WindowTest : public ::testing::Test {
   }
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
   int Focused() const { return ::GetDlgCtrlID(::GetFocus()); }
-  void ShowReceivedKey(const std::wstring& name) { static_cast<ReceivedKeyView&>(*program_).ShowReceivedKey(name); }
+  void ShowReceivedKey(const std::wstring& name) { program_->ReceivedKeys().ShowReceivedKey(name); }
 
   // A key as the keyboard delivers it to the focused control, handled by
   // the message pump that waits use.
