@@ -1,6 +1,6 @@
 #include "ui/window_frame_win.h"
 
-#include "ui/monitor_dpi_win.h"
+#include "ui/window_dpi_win.h"
 
 namespace tastwerk {
 

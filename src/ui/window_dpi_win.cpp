@@ -1,4 +1,4 @@
-#include "ui/monitor_dpi_win.h"
+#include "ui/window_dpi_win.h"
 
 #include "util/library_function_win.h"
 #include "util/unique_handle_win.h"
