@@ -1,7 +1,5 @@
 #include "ui/layout_fonts_win.h"
 
-#include "util/drawn_font_win.h"
-
 #include <cmath>
 #include <string>
 
@@ -49,6 +47,19 @@ UniqueFont MakeFont(FontStyle style, int dpi) {
 }
 
 }  // namespace
+
+DrawnFont DrawnFontOf(HFONT font) {
+  const WindowDc dc(nullptr);
+  const HDC screen = dc.get();
+  const HGDIOBJ old = ::SelectObject(screen, font);
+  wchar_t face[LF_FACESIZE] = {};
+  ::GetTextFaceW(screen, LF_FACESIZE, face);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(screen, &metrics);
+  ::SelectObject(screen, old);
+  return {face, static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading), static_cast<int>(metrics.tmHeight),
+          static_cast<int>(metrics.tmWeight), (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0};
+}
 
 LayoutFonts LayoutFonts::ForDpi(int dpi) {
   LayoutFonts fonts;
