@@ -1,6 +1,7 @@
 // The settings window's three fonts at one dpi (normal, large, bold), in MS
 // Sans Serif where it has the size and in a scalable stand-in where not; and
-// what the system really draws for a font.
+// what the system really draws in a font: its face, its measures, the width
+// of a text.
 #pragma once
 
 #include "ui/layout.h"
@@ -8,6 +9,7 @@
 #include "util/windows_win.h"
 
 #include <string>
+#include <string_view>
 
 namespace tastwerk {
 
@@ -33,5 +35,21 @@ struct DrawnFont {
 };
 
 DrawnFont DrawnFontOf(HFONT font);
+
+// Gives `measure` the device context of `window` (the screen's for none)
+// with `font` selected into it, and returns what it measured there. Text is
+// measured in the context it is drawn in, so that the measure is the one the
+// system draws to.
+template <typename Measure>
+auto MeasureInFont(HWND window, HFONT font, Measure measure) {
+  const WindowDc dc(window);
+  const HGDIOBJ old = ::SelectObject(dc.get(), font);
+  auto measured = measure(dc.get());
+  ::SelectObject(dc.get(), old);
+  return measured;
+}
+
+// The width in pixels of `text` on one line in `font`, as `window` draws it.
+int TextWidth(HWND window, HFONT font, std::wstring_view text);
 
 }  // namespace tastwerk

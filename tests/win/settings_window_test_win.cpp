@@ -67,27 +67,15 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 
 HFONT FontOf(HWND control) { return reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)); }
 
-int TextWidth(HWND control, const std::wstring& text) {
-  const HDC dc = ::GetDC(control);
-  const HGDIOBJ old = ::SelectObject(dc, FontOf(control));
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(control, dc);
-  return size.cx;
-}
-
 // Lines the wrapping label needs for its text at its width.
 int WrappedHeight(HWND control) {
-  const HDC dc = ::GetDC(control);
-  const HGDIOBJ old = ::SelectObject(dc, FontOf(control));
   RECT box;
   ::GetClientRect(control, &box);
   const std::wstring text = WindowText(control);
-  ::DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(control, dc);
-  return box.bottom - box.top;
+  return MeasureInFont(control, FontOf(control), [&](HDC dc) {
+    ::DrawTextW(dc, text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return static_cast<int>(box.bottom - box.top);
+  });
 }
 
 bool HasStyle(HWND window, LONG_PTR style) { return (::GetWindowLongPtrW(window, GWL_STYLE) & style) == style; }
@@ -283,9 +271,7 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
   KeyMap keys;
   keys[3] = L"KEY_BACK";
   Make(L"C:\\Programme\\WinLIRC\\winlirc.exe", keys);
-  const HDC screen = ::GetDC(nullptr);
-  ASSERT_EQ(::GetDeviceCaps(screen, LOGPIXELSY), 96) << "this test's numbers are for 96 dpi";
-  ::ReleaseDC(nullptr, screen);
+  ASSERT_EQ(::GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 96) << "this test's numbers are for 96 dpi";
   EXPECT_EQ(ClientSize(window_), (Rect{0, 0, 498, 373}));
 
   std::set<HWND> seen;
@@ -304,7 +290,7 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
       EXPECT_EQ((Rect{place.left, place.top, 0, place.height}), (Rect{c.at96.left, c.at96.top, 0, c.at96.height}));
       EXPECT_GE(place.width, c.at96.width);
       EXPECT_LT(place.left + place.width, c.neighbourLeft);
-      const int text = TextWidth(control, c.caption);
+      const int text = TextWidth(control, FontOf(control), c.caption);
       if (c.at96.left + text < c.neighbourLeft - 4) {
         EXPECT_GE(place.width, text) << "the whole text shows";
       }
@@ -425,7 +411,7 @@ TEST_F(WindowTest, FontsKeepTheirSizesAndWeightsInMsSansSerifOrAStandIn) {
     for (const ExpectedControl& c : ExpectedLayout()) {
       if (c.neighbourLeft == 0 || c.font != Font::kNormal) continue;
       EXPECT_EQ(PlaceInParent(Control(c.id)).width, c.at96.width) << c.name << " " << c.id;
-      EXPECT_EQ(TextWidth(Control(c.id), c.caption), c.at96.width) << c.name << " " << c.id;
+      EXPECT_EQ(TextWidth(Control(c.id), FontOf(Control(c.id)), c.caption), c.at96.width) << c.name << " " << c.id;
     }
     const int height = WrappedHeight(Control(id::kHint));
     EXPECT_GT(height, DrawnFontOf(FontOf(Control(id::kHint))).line) << "it wraps";
