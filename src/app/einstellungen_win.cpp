@@ -13,7 +13,6 @@
 
 #include <shlobj.h>
 
-
 namespace tastwerk {
 namespace {
 
@@ -246,6 +245,5 @@ void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& 
 void Einstellungen::DestroyWindow() {
   if (window_) ::DestroyWindow(window_);
 }
-
 
 }  // namespace tastwerk

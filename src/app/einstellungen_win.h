@@ -78,7 +78,6 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   void StartTimer(PressFlow::Timer timer, int ms) override;
   void StopTimer(PressFlow::Timer timer) override;
 
-
   RunMode runMode_ = RunMode::kSettings;  // what the window is marked with
   HWND window_ = nullptr;
   HWND appComm_ = nullptr;

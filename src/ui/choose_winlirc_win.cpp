@@ -1,16 +1,36 @@
 #include "ui/choose_winlirc_win.h"
 
 #include "texts/german.h"
-#include "ui/file_dialog_library_win.h"
 #include "util/ansi_win.h"
+#include "util/library_function_win.h"
 #include "util/system_error_text_win.h"
 
 #include <cderr.h>
 
+#include <string>
 #include <vector>
 
 namespace tastwerk {
 namespace {
+
+// Loads comdlg32 from the system folder only, once, and keeps it for the
+// life of the process, as an imported DLL would be.
+const FileDialogFunctions& FileDialogLibrary() {
+  static const FileDialogFunctions functions = [] {
+    FileDialogFunctions found;
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    const HMODULE library =
+        length > 0 && length < MAX_PATH ? ::LoadLibraryW((std::wstring(folder) + L"\\comdlg32.dll").c_str()) : nullptr;
+    if (library) {
+      found.open = LibraryFunction<decltype(found.open)>(library, "GetOpenFileNameW");
+      found.lastError = LibraryFunction<decltype(found.lastError)>(library, "CommDlgExtendedError");
+    }
+    if (!found.open || !found.lastError) found.loadError = ::GetLastError();
+    return found;
+  }();
+  return functions;
+}
 
 void SayDialogFailed(HWND owner, const std::wstring& text) {
   ::MessageBoxW(owner, text.c_str(), german::kWindowTitle, MB_OK | MB_ICONERROR);

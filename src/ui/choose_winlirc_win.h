@@ -1,13 +1,24 @@
 // The user picks WinLIRC's program with the file dialog.
 #pragma once
 
-#include "ui/file_dialog_library_win.h"
 #include "util/windows_win.h"
+
+#include <commdlg.h>
 
 #include <optional>
 #include <string>
 
 namespace tastwerk {
+
+// The file dialog's two functions. The program takes them from comdlg32,
+// loaded when the dialog is first opened rather than at start: a module
+// started by the host never opens it, and under Wine loading it, with the
+// printer DLLs it brings, would slow every start.
+struct FileDialogFunctions {
+  decltype(&::GetOpenFileNameW) open = nullptr;
+  decltype(&::CommDlgExtendedError) lastError = nullptr;
+  DWORD loadError = 0;  // why they are missing, when they are
+};
 
 // Shows the file dialog over `owner`, open on `current` (the program chosen
 // so far, in its folder; none when empty), and returns the program chosen

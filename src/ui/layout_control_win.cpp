@@ -1,5 +1,7 @@
 #include "ui/layout_control_win.h"
 
+#include "ui/layout_fonts_win.h"
+
 #include <algorithm>
 #include <string>
 
@@ -33,16 +35,6 @@ ControlClass ClassFor(ControlKind kind) {
   return {L"STATIC", 0, 0};
 }
 
-int TextWidth(HWND control, HFONT font, const std::wstring& text) {
-  const HDC dc = ::GetDC(control);
-  const HGDIOBJ old = ::SelectObject(dc, font);
-  SIZE size{};
-  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(control, dc);
-  return size.cx;
-}
-
 }  // namespace
 
 HWND CreateLayoutControl(HWND parent, const LayoutRow& row, HINSTANCE instance) {
@@ -58,7 +50,7 @@ void PlaceLayoutControl(HWND control, const LayoutRow& row, int dpi, HFONT font)
     // Sized to its text, as far as its neighbour leaves room; a text that
     // is longer still ends in "...".
     const int room = TwipsToPixels(row.left + row.maxWidth, dpi) - place.left;
-    place.width = std::clamp(TextWidth(control, font, std::wstring(row.text)), place.width, room);
+    place.width = std::clamp(TextWidth(control, font, row.text), place.width, room);
   }
   ::SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);

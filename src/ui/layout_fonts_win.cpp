@@ -1,7 +1,5 @@
 #include "ui/layout_fonts_win.h"
 
-#include "util/drawn_font_win.h"
-
 #include <cmath>
 #include <string>
 
@@ -49,6 +47,26 @@ UniqueFont MakeFont(FontStyle style, int dpi) {
 }
 
 }  // namespace
+
+DrawnFont DrawnFontOf(HFONT font) {
+  return MeasureInFont(nullptr, font, [](HDC screen) {
+    wchar_t face[LF_FACESIZE] = {};
+    ::GetTextFaceW(screen, LF_FACESIZE, face);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(screen, &metrics);
+    return DrawnFont{face, static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading),
+                     static_cast<int>(metrics.tmHeight), static_cast<int>(metrics.tmWeight),
+                     (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0};
+  });
+}
+
+int TextWidth(HWND window, HFONT font, std::wstring_view text) {
+  return MeasureInFont(window, font, [text](HDC dc) {
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  });
+}
 
 LayoutFonts LayoutFonts::ForDpi(int dpi) {
   LayoutFonts fonts;

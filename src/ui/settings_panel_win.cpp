@@ -6,9 +6,8 @@
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
-#include "ui/monitor_dpi_win.h"
 #include "ui/save_settings_win.h"
-#include "ui/window_frame_win.h"
+#include "ui/window_dpi_win.h"
 #include "util/window_text_win.h"
 
 #include <optional>

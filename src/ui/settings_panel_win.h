@@ -7,9 +7,9 @@
 #include "app/press_flow.h"
 #include "remote/functions.h"
 #include "remote/number_format.h"
-#include "ui/dialog_focus_win.h"
 #include "ui/layout_fonts_win.h"
-#include "ui/window_icons_win.h"
+#include "ui/window_dpi_win.h"
+#include "util/dialog_keys_win.h"
 #include "util/windows_win.h"
 
 #include <string>

@@ -61,6 +61,20 @@ std::vector<std::string> ReadLines(const std::wstring& path) {
   return lines;
 }
 
+std::string ContentOf(const std::wstring& path) { return ReadWholeFile(path).value_or("<none>"); }
+
+void WriteWholeFile(const std::wstring& path, const std::string& content) {
+  std::ofstream(std::filesystem::path(path), std::ios::binary) << content;
+}
+
+std::set<std::wstring> FilesIn(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder))) {
+    names.insert(entry.path().filename().wstring());
+  }
+  return names;
+}
+
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
   const double end = NowMs() + static_cast<double>(deadline.count());
   while (!condition()) {

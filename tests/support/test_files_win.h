@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ class TempFolder {
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path);
 std::vector<std::string> ReadLines(const std::wstring& path);
+// The file's bytes, or "<none>" when it cannot be read: what a test compares.
+std::string ContentOf(const std::wstring& path);
+void WriteWholeFile(const std::wstring& path, const std::string& content);
+// The names of the files and folders in `folder`.
+std::set<std::wstring> FilesIn(const std::wstring& folder);
 
 // Polls `condition` every 10 ms until it holds or `deadline` has passed.
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline);

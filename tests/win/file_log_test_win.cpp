@@ -8,23 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 
 namespace tastwerk {
 namespace {
 
+using testing::FilesIn;
 using testing::ReadLines;
 using testing::ReadWholeFile;
 using testing::TempFolder;
-
-std::size_t FilesIn(const std::wstring& folder) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder))) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(FileLog, WritesOneUtf8LinePerEventWithTheLocalTimeToTheMillisecond) {
   TempFolder folder;
@@ -55,7 +47,7 @@ TEST(FileLog, AtItsLimitTheFileBecomesTheOneOlderCopyAndThereAreNeverMoreThanTwo
   ASSERT_TRUE(log.Open(path));
   for (int i = 0; i < 300; ++i) log.Write(L"line " + std::to_wstring(i) + std::wstring(40, L'.'));
   EXPECT_TRUE(log.on());
-  EXPECT_EQ(FilesIn(folder.path()), 2u);
+  EXPECT_EQ(FilesIn(folder.path()).size(), 2u);
   const std::vector<std::string> current = ReadLines(path);
   const std::vector<std::string> older = ReadLines(FileLog::OlderCopyOf(path));
   ASSERT_FALSE(current.empty());
@@ -75,7 +67,7 @@ TEST(FileLog, AFileItCannotWriteTurnsItOffQuietly) {
   EXPECT_FALSE(missing.Open(folder.File(L"no such folder\\Tastwerk.log")));
   EXPECT_FALSE(missing.on());
   missing.Write(L"nowhere");
-  EXPECT_EQ(FilesIn(folder.path()), 0u);
+  EXPECT_EQ(FilesIn(folder.path()).size(), 0u);
 
   // A file another program holds without sharing it.
   const std::wstring path = folder.File(L"Tastwerk.log");

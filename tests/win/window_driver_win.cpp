@@ -18,16 +18,18 @@ BOOL CALLBACK Collect(HWND window, LPARAM lParam) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(window, &pid);
   if (pid != search.pid || !::IsWindowVisible(window)) return TRUE;
-  if (search.className) {
-    wchar_t name[256] = {};
-    ::GetClassNameW(window, name, 256);
-    if (::lstrcmpiW(name, search.className) != 0) return TRUE;
-  }
+  if (search.className && ::lstrcmpiW(ClassOf(window).c_str(), search.className) != 0) return TRUE;
   search.found.push_back(window);
   return TRUE;
 }
 
 }  // namespace
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  ::GetClassNameW(window, name, 256);
+  return name;
+}
 
 std::vector<HWND> TopWindowsOf(DWORD pid, const wchar_t* className) {
   Search search{pid, className, {}};

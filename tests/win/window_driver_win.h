@@ -25,6 +25,9 @@ HWND WaitForWindow(DWORD pid, const wchar_t* className, const std::wstring& titl
 // one is shown.
 HWND WaitForDialog(DWORD pid, HWND except = nullptr);
 
+// The class name of a window of any process.
+std::wstring ClassOf(HWND window);
+
 // The text of a window of any process.
 std::wstring TextOf(HWND window);
 bool SetTextOf(HWND window, const std::wstring& text);
