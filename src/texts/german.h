@@ -5,9 +5,9 @@
 // Umlauts are written as \u00e4 and so on, so that every compiler reads the
 // same text whatever source character set it assumes.
 //
-// The log's phrases are fixed, so that a user or a helper can search for
-// them; what came from outside (WinLIRC's lines, the host's texts, paths)
-// is quoted as it came.
+// The log's phrases are fixed, so that a user, or whoever helps them, can
+// search for them; what came from outside (WinLIRC's lines, the host's
+// texts, paths) is quoted as it came.
 #pragma once
 
 #include <chrono>
