@@ -54,8 +54,8 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   // it its size, for the dpi of the screen it is on.
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  if (!::CreateWindowExW(kExStyle, kClassName, german::kWindowTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_.get(),
-                         nullptr, instance, this)) {
+  if (!::CreateWindowExW(kExStyle, kClassName, german::kWindowTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                         owner_.get(), nullptr, instance, this)) {
     return false;
   }
   // The one control a module needs; the settings panel places it with its
@@ -197,18 +197,6 @@ void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcom
 
 // Only the settings window shows it; as the module, nobody would see it.
 void Einstellungen::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
-
-PressFlow::Read Einstellungen::ReadSome(std::string& received) {
-  switch (socket_->ReadSome(received)) {
-    case WinLircSocket::Read::kMaybeMore:
-      return PressFlow::Read::kMaybeMore;
-    case WinLircSocket::Read::kAllRead:
-      return PressFlow::Read::kAllRead;
-    case WinLircSocket::Read::kEnded:
-      break;
-  }
-  return PressFlow::Read::kEnded;
-}
 
 void Einstellungen::StartTimer(PressFlow::Timer timer, int ms) {
   if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(ms), nullptr);

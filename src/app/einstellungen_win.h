@@ -71,7 +71,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   bool Connect() override { return socket_->Connect(); }
   void CloseConnection() override { socket_->Close(); }
   bool IsCurrent(std::uintptr_t connection) override { return socket_->IsCurrent(connection); }
-  PressFlow::Read ReadSome(std::string& received) override;
+  PressFlow::Read ReadSome(std::string& received) override { return socket_->ReadSome(received); }
   bool ReportByEvent() override { return socket_->ReportByEvent(hostPort_->SocketEvent()); }
   bool PeerHasEnded() override { return socket_->PeerHasEnded(); }
   void TellEnd() override { socket_->TellEnd(); }

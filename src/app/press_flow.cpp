@@ -3,7 +3,6 @@
 #include "remote/event_line.h"
 #include "remote/host_command.h"
 #include "texts/german.h"
-#include "winlirc/port.h"
 
 #include <utility>
 
@@ -78,7 +77,7 @@ void PressFlow::Close() {
   Locked lock(lock_);
   if (closed_) return;
   closed_ = true;
-  connected_ = false;
+  reading_ = false;
   if (log_.on()) log_.Write(german::log::kConnectionClosedByUs);
   platform_.StopTimer(Timer::kReconnect);
   platform_.StopTimer(Timer::kStuckHostCheck);
@@ -97,15 +96,14 @@ void PressFlow::StartConnecting() {
   // The new connection's bytes must never complete a line of the old one,
   // and nothing is read from it before it is known to be connected.
   framer_.Reset();
-  connected_ = false;
-  endTold_ = false;
+  reading_ = false;
   if (log_.on()) log_.Write(german::log::Connecting(kWinLircPort));
   if (!platform_.Connect()) ScheduleReconnect();
 }
 
 void PressFlow::OnConnected() {
   if (log_.on()) log_.Write(german::log::kConnected);
-  connected_ = true;
+  reading_ = true;
   reconnectDelay_.Reset();
   if (view_) return;  // the settings window reads on its own thread
   // The module's presses are read where they are written: on the host
@@ -126,7 +124,7 @@ void PressFlow::OnClosed() {
   // A stuck host keeps only a bounded backlog, however much the connection
   // held.
   if (checksWithoutProgress_ >= kChecksUntilStuck) LogDropped(DropTheNewest());
-  connected_ = false;
+  reading_ = false;
   platform_.CloseConnection();
   if (log_.on()) log_.Write(german::log::kConnectionEnded);
   ScheduleReconnect();
@@ -135,7 +133,7 @@ void PressFlow::OnClosed() {
 void PressFlow::ReadWhatWaits() {
   // While the host is slow, lines are left in the connection rather than
   // piled up here; whoever delivers them reads on afterwards.
-  if (!connected_ || endTold_ || Busy()) return;
+  if (!reading_ || Busy()) return;
   handled_ = 0;
   for (int helping = 0; helping < kHelpingsPerFeed; ++helping) {
     std::string received;
@@ -160,8 +158,7 @@ void PressFlow::Take(std::string_view bytes) {
 }
 
 void PressFlow::EndFound() {
-  if (endTold_) return;
-  endTold_ = true;
+  reading_ = false;
   platform_.TellEnd();
 }
 
@@ -235,7 +232,7 @@ void PressFlow::CheckForAStuckHost() {
   }
   // Behind a slow host nobody reads the connection, so its end is looked
   // for here: the reconnect need not wait for the backlog.
-  if (connected_ && !endTold_ && platform_.PeerHasEnded()) EndFound();
+  if (reading_ && platform_.PeerHasEnded()) EndFound();
   const std::size_t written = host_.WrittenCount();
   if (written != writtenAtLastCheck_) {
     writtenAtLastCheck_ = written;
@@ -246,7 +243,7 @@ void PressFlow::CheckForAStuckHost() {
 }
 
 void PressFlow::ReadOnDroppingTheNewest() {
-  if (!connected_ || endTold_) return;
+  if (!reading_) return;
   std::size_t dropped = 0;
   for (int helping = 0; helping < kHelpingsPerStuckCheck; ++helping) {
     std::string received;

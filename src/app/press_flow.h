@@ -19,6 +19,7 @@
 #include "util/log.h"
 #include "util/timings.h"
 #include "util/wait_lock.h"
+#include "winlirc/connection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,13 +49,7 @@ class PressFlow final : public Feeder {
   // What the connection's news on the window's thread says.
   enum class News { kConnected, kConnectFailed, kData, kClosed };
 
-  // What a read found, in the terms Windows documents for a non-blocking
-  // socket.
-  enum class Read {
-    kMaybeMore,  // bytes came; whether more wait is not known
-    kAllRead,    // nothing waits now; the system tells again when more comes
-    kEnded,      // the peer ended the connection, or it broke
-  };
+  using Read = ConnectionRead;
 
   class Platform {
    public:
@@ -175,8 +170,9 @@ class PressFlow final : public Feeder {
   // Lines handed to the host or shown since the last read began.
   std::size_t handled_ TW_GUARDED_BY(lock_) = 0;
   ReconnectDelay reconnectDelay_ TW_GUARDED_BY(lock_);
-  bool connected_ TW_GUARDED_BY(lock_) = false;
-  bool endTold_ TW_GUARDED_BY(lock_) = false;
+  // Connected, and its end not found yet: only then is the socket read
+  // (the rest of it once more when the window's thread ends it).
+  bool reading_ TW_GUARDED_BY(lock_) = false;
   bool watchingTheHost_ TW_GUARDED_BY(lock_) = false;
   std::size_t writtenAtLastCheck_ TW_GUARDED_BY(lock_) = 0;
   int checksWithoutProgress_ TW_GUARDED_BY(lock_) = 0;

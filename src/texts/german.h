@@ -121,7 +121,7 @@ inline constexpr std::wstring_view kWhyHostWindowGone = L"das Fenster des Hosts 
 std::wstring WhyNoHostWindow(std::int32_t window);
 
 // WinLIRC, the program.
-inline constexpr std::wstring_view kNoProgramChosen = L"WinLIRC: kein Programm gew\u00e4hlt";
+inline constexpr std::wstring_view kNoProgramChosen = status::kNoProgramChosen;
 std::wstring AlreadyRunning(std::wstring_view path);
 std::wstring Started(std::wstring_view path);
 std::wstring NotFound(std::wstring_view path);
@@ -133,7 +133,7 @@ inline constexpr std::wstring_view kWinLircLeftRunning = L"WinLIRC l\u00e4uft we
 
 // WinLIRC, the connection.
 std::wstring Connecting(std::uint16_t port);
-inline constexpr std::wstring_view kConnected = L"WinLIRC: verbunden";
+inline constexpr std::wstring_view kConnected = status::kConnected;
 std::wstring NoConnection(std::uint16_t port);
 std::wstring NextAttemptIn(int ms);
 inline constexpr std::wstring_view kNoEventForTheConnection =

@@ -29,24 +29,16 @@ class TW_CAPABILITY("lock") WaitLock {
 #endif
 };
 
-// Holds a WaitLock for its scope, or until Unlock.
+// Holds a WaitLock for its scope.
 class TW_SCOPED_CAPABILITY Locked {
  public:
   explicit Locked(WaitLock& lock) TW_ACQUIRE(lock) : lock_(lock) { lock_.lock(); }
-  ~Locked() TW_RELEASE() {
-    if (held_) lock_.unlock();
-  }
+  ~Locked() TW_RELEASE() { lock_.unlock(); }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
-  // Lets go before the scope ends, once.
-  void Unlock() TW_RELEASE() {
-    held_ = false;
-    lock_.unlock();
-  }
 
  private:
   WaitLock& lock_;
-  bool held_ = true;
 };
 
 }  // namespace tastwerk

@@ -30,18 +30,18 @@ bool WinLircSocket::IsCurrent(std::uintptr_t wParam) const {
   return socket_ && static_cast<SOCKET>(wParam) == socket_.get();
 }
 
-WinLircSocket::Read WinLircSocket::ReadSome(std::string& received) {
-  if (!socket_) return Read::kAllRead;
+ConnectionRead WinLircSocket::ReadSome(std::string& received) {
+  if (!socket_) return ConnectionRead::kAllRead;
   char buffer[4096];
   for (int reads = 0; reads < kReadsPerHelping; ++reads) {
     const int count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
-    if (count < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) return Read::kAllRead;
-    if (count <= 0) return Read::kEnded;  // the peer closed, or the connection broke
+    if (count < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) return ConnectionRead::kAllRead;
+    if (count <= 0) return ConnectionRead::kEnded;  // the peer closed, or the connection broke
     received.append(buffer, static_cast<std::size_t>(count));
-    if (count < static_cast<int>(sizeof buffer)) return Read::kMaybeMore;
+    if (count < static_cast<int>(sizeof buffer)) return ConnectionRead::kMaybeMore;
   }
   // Data is left: Winsock signals it again, since we have read.
-  return Read::kMaybeMore;
+  return ConnectionRead::kMaybeMore;
 }
 
 bool WinLircSocket::ReportByEvent(HANDLE event) {

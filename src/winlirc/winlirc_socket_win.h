@@ -7,7 +7,7 @@
 
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
-#include "winlirc/port.h"
+#include "winlirc/connection.h"
 
 #include <cstdint>
 #include <string>
@@ -16,8 +16,6 @@ namespace tastwerk {
 
 class WinLircSocket {
  public:
-  enum class Read { kMaybeMore, kAllRead, kEnded };
-
   // Socket notifications arrive at `window` as `message`, with the socket
   // in wParam.
   WinLircSocket(HWND window, UINT message) : window_(window), message_(message) {}
@@ -32,7 +30,7 @@ class WinLircSocket {
   // Appends what can be read now, up to 64 KiB, to `received`. A short
   // read returns at once: asking again would only say that nothing more
   // waits, at the cost of a trip through the system.
-  Read ReadSome(std::string& received);
+  ConnectionRead ReadSome(std::string& received);
 
   // From now on the connection's news sets `event` instead of arriving as
   // messages. False (and messages as before) if the system refuses.

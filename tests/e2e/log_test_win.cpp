@@ -2,7 +2,7 @@
 // module run is told from start to end; a log it cannot write changes
 // nothing else.
 #include "module_fixture_win.h"
-#include "winlirc/port.h"
+#include "winlirc/connection.h"
 
 namespace tastwerk {
 namespace {

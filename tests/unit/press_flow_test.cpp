@@ -4,7 +4,7 @@
 #include "fake_link.h"
 #include "fake_sender.h"
 #include "recording_log.h"
-#include "winlirc/port.h"
+#include "winlirc/connection.h"
 
 #include <gtest/gtest.h>
 
