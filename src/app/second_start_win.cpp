@@ -60,7 +60,8 @@ void AnswerSecondStart(const std::vector<std::wstring>& arguments) {
         BringForward(other);
         return;
       case SecondStart::kSayItRunsAsModule:
-        ::MessageBoxW(nullptr, german::box::kModuleRunsText, german::box::kModuleRunsTitle, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+        ::MessageBoxW(nullptr, german::box::kModuleRunsText, german::box::kModuleRunsTitle,
+                      MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
         return;
       case SecondStart::kEndSilently:
         return;

@@ -168,7 +168,8 @@ void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring
 void HostChannel::LogWrite(Log& log, const std::wstring& frame, HostWas host, Clock::duration waited) {
   switch (host) {
     case HostWas::kFree:
-      log.Write(german::log::ToTheHostWindowEmpty(frame, std::chrono::duration_cast<std::chrono::milliseconds>(waited)));
+      log.Write(
+          german::log::ToTheHostWindowEmpty(frame, std::chrono::duration_cast<std::chrono::milliseconds>(waited)));
       break;
     case HostWas::kHoldingText:
       log.Write(german::log::ToTheHostWrittenOver(frame, kEmptyWindowWait));

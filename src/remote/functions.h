@@ -48,7 +48,8 @@ inline constexpr std::array<RemoteFunction, kFunctionCount> kFunctions{{
     {L"SonglisteRunter", german::label::kSonglisteRunter, L"CtrlSonglisteRunter", RepeatRule::kEveryEvent, 12, 1095},
     {L"N\u00e4chsterTitel", german::label::kNaechsterTitel, L"CtrlN\u00e4chsterTitel",
      RepeatRule::kFirstEventOnly, 13, 990},
-    {L"VorherigerTitel", german::label::kVorherigerTitel, L"CtrlVorherigerTitel", RepeatRule::kFirstEventOnly, 14, 1065},
+    {L"VorherigerTitel", german::label::kVorherigerTitel, L"CtrlVorherigerTitel",
+     RepeatRule::kFirstEventOnly, 14, 1065},
     {L"Lauter", german::label::kLauter, L"CtrlLauter", RepeatRule::kEveryEvent, 1, 450},
     {L"Leiser", german::label::kLeiser, L"CtrlLeiser", RepeatRule::kEveryEvent, 2, 420},
 }};

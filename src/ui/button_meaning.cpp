@@ -59,7 +59,8 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
   // None on a press: a digit, which no assignment overrides.
   const std::optional<std::size_t> pressed = FunctionSending(onPress);
   const std::optional<std::size_t> held = FunctionSending(whileHeld);
-  std::wstring acts = pressed ? std::wstring(kFunctions[*pressed].label) : std::wstring(german::meaning::kDigit) + std::wstring(buttonName);
+  std::wstring acts = pressed ? std::wstring(kFunctions[*pressed].label)
+                              : std::wstring(german::meaning::kDigit) + std::wstring(buttonName);
   // Only a digit lets another function act while held: that one is only
   // half of what its assignment asks for.
   const bool heldActsElsewhere = held && held != pressed;

@@ -26,25 +26,24 @@ std::vector<LayoutRow> SettingsLayout() {
   namespace id = control_id;
   std::vector<LayoutRow> controls;
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
-    controls.push_back({id::kFunctionButton + static_cast<int>(i), kButton, L"", ButtonLeft(i), RowTop(i), 1695, kButtonHeight});
+    controls.push_back(
+        {id::kFunctionButton + static_cast<int>(i), kButton, L"", ButtonLeft(i), RowTop(i), 1695, kButtonHeight});
   }
   controls.push_back({id::kWinLircPath, kReadOnlyEdit, L"", 1680, kPathRowTop, 4815, kButtonHeight});
   controls.push_back({id::kSelectWinLirc, kButton, german::kChooseButton, 6600, kPathRowTop, 615, kButtonHeight});
   controls.push_back({id::kSave, kButton, german::kSaveButton, 5040, 5160, 2295, 375, FontStyle::kBold});
   controls.push_back({id::kKeyDelete, kButton, german::kDeleteButton, 6000, 120, 1215, 375});
 
-  controls.push_back({id::kReceivedKeyCaption, kLabel, german::kReceivedKeyCaption, 120, 120, 3150, 435, FontStyle::kLarge,
-                      3480 - kGap - 120});
+  controls.push_back({id::kReceivedKeyCaption, kLabel, german::kReceivedKeyCaption, 120, 120, 3150, 435,
+                      FontStyle::kLarge, 3480 - kGap - 120});
   controls.push_back({id::kReceivedKey, kLabel, L"", 3480, 120, 2010, 435, FontStyle::kLarge});
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
-    controls.push_back({id::kFunctionLabel + static_cast<int>(i), kLabel, kFunctions[i].label, LabelLeft(i),
-                        RowTop(i), kFunctions[i].labelTwips, 195, FontStyle::kNormal, ButtonLeft(i) - kGap - LabelLeft(i)});
+    controls.push_back({id::kFunctionLabel + static_cast<int>(i), kLabel, kFunctions[i].label, LabelLeft(i), RowTop(i),
+                        kFunctions[i].labelTwips, 195, FontStyle::kNormal, ButtonLeft(i) - kGap - LabelLeft(i)});
   }
-  controls.push_back(
-      {id::kWinLircCaption, kLabel, german::kWinLircCaption, 120, 4200, 1440, 195, FontStyle::kNormal, 1680 - kGap - 120});
-  controls.push_back({id::kHint, kWrappingLabel,
-                      german::kHint,
-                      120, 4680, 7215, 435});
+  controls.push_back({id::kWinLircCaption, kLabel, german::kWinLircCaption, 120, 4200, 1440, 195, FontStyle::kNormal,
+                      1680 - kGap - 120});
+  controls.push_back({id::kHint, kWrappingLabel, german::kHint, 120, 4680, 7215, 435});
   // In the free space of the bottom row, up to the save button, on its
   // middle line.
   controls.push_back({id::kWinLircStatus, kLabel, L"", 120, 5250, 5040 - kGap - 120, 195});

@@ -173,7 +173,8 @@ void SettingsPanel::ChooseWinLirc() {
 }
 
 void SettingsPanel::Save() {
-  if (SaveAndAskToEnd(window_, module_->paths().SettingsFile(), ShownKeyMap(), WindowText(Control(control_id::kWinLircPath)))) {
+  if (SaveAndAskToEnd(window_, module_->paths().SettingsFile(), ShownKeyMap(),
+                      WindowText(Control(control_id::kWinLircPath)))) {
     module_->Unload(german::log::kWhyUserSavedAndEnded);
   }
 }

@@ -281,7 +281,9 @@ TEST_F(ModuleLifeTest, TheLogIsOffUnlessTheSettingsSayProtokoll1) {
     ModuleLife module(platform, host, platform.diagnosis);
     module.StartUp({});
     EXPECT_FALSE(platform.diagnosis.on()) << "\"" << std::string(value, value + std::wcslen(value)) << "\"";
-    EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), L"log " + kAppData + L"\\Klangbolt 6\\Module\\Tastwerk.log"), 0);
+    EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(),
+                         L"log " + kAppData + L"\\Klangbolt 6\\Module\\Tastwerk.log"),
+              0);
   }
 }
 
