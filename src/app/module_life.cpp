@@ -3,6 +3,7 @@
 #include "texts/german.h"
 
 #include "util/file_path.h"
+#include "util/timings.h"
 
 namespace tastwerk {
 
@@ -42,6 +43,10 @@ void ModuleLife::LogStart(RunMode mode, const WinLircStartResult& winLirc) {
     log_.Write(german::log::kNoProgramChosen);
     return;
   }
+  LogOutcome(winLirc);
+}
+
+void ModuleLife::LogOutcome(const WinLircStartResult& winLirc) {
   if (winLirc.outcome == WinLircStart::kRefused) {
     LogRefusal(winLirc);
     return;
@@ -61,6 +66,9 @@ void ModuleLife::OnHostText(const std::wstring& text) {
   }
   if (text != L"AppClose" || closing_ || unloading_) return;
   closing_ = true;
+  platform_.MarkEnding();
+  // We close it ourselves now: its end is no crash.
+  platform_.StopWatchingWinLirc();
   // The host is going: from its "AppClose" on it gets nothing more, not
   // even during the second that closing WinLIRC may take.
   host_.Close();
@@ -70,7 +78,7 @@ void ModuleLife::OnHostText(const std::wstring& text) {
     const bool closed = CloseApp(platform_.Processes(), GetFileName(winLircPath_));
     if (log_.on() && !winLircPath_.empty()) {
       log_.Write(closed ? std::wstring(german::log::kWinLircEnded)
-                        : german::log::StillRunsAfterAsked(kCloseAttempts * std::chrono::milliseconds(kCloseWaitMs)));
+                        : german::log::StillRunsAfterAsked(timing::kClosingWinLirc));
     }
   } else if (log_.on()) {
     log_.Write(german::log::kWinLircLeftRunning);
@@ -87,6 +95,8 @@ void ModuleLife::OnHostWatchTick() {
 void ModuleLife::Unload(std::wstring_view why) {
   if (unloading_) return;
   unloading_ = true;
+  platform_.MarkEnding();
+  platform_.StopWatchingWinLirc();
   if (log_.on()) log_.Write(german::log::Ends(why));
   host_.Close();
   platform_.SetHostWatch(false);
@@ -95,6 +105,9 @@ void ModuleLife::Unload(std::wstring_view why) {
 }
 
 void ModuleLife::StartChosenWinLirc() {
+  // What the program chosen before did says nothing of this one.
+  platform_.StopWatchingWinLirc();
+  restarts_.Forget();
   const WinLircStartResult winLirc = StartWinLircAndSaySo();
   if (!log_.on()) return;
   log_.Write(german::log::ChosenInTheSettingsWindow(winLircPath_));
@@ -105,7 +118,35 @@ void ModuleLife::StartChosenWinLirc() {
 WinLircStartResult ModuleLife::StartWinLircAndSaySo() {
   WinLircStartResult winLirc = StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_);
   platform_.WinLircStarted(winLircPath_, winLirc.outcome);
+  // Only one we started: one that ran before us is the user's.
+  if (winLirc.outcome == WinLircStart::kStarted) {
+    restarts_.Started(platform_.Now());
+    platform_.WatchStartedWinLirc();
+  }
   return winLirc;
+}
+
+void ModuleLife::OnWinLircEnded(std::uint32_t exitCode) {
+  if (closing_ || unloading_) return;
+  const WinLircEndVerdict verdict = restarts_.Ended(exitCode, platform_.Now());
+  if (log_.on()) {
+    log_.Write(german::log::WinLircEnded(exitCode, verdict.how == WinLircEnd::kAtItsStart,
+                                         verdict.how == WinLircEnd::kByUser));
+    if (verdict.startAgain) {
+      log_.Write(german::log::StartedAgainIn(timing::kWinLircRestartDelay));
+    } else if (exitCode != 0) {
+      log_.Write(german::log::NotStartedAgain(timing::kWinLircStartsPerWindow, timing::kWinLircStartsWindow));
+    }
+  }
+  platform_.WinLircEnded(verdict.how);
+  if (verdict.startAgain) platform_.ScheduleWinLircRestart(timing::kWinLircRestartDelay);
+}
+
+void ModuleLife::OnWinLircRestartDue() {
+  if (closing_ || unloading_) return;
+  if (log_.on()) log_.Write(german::log::kStartingAgain);
+  const WinLircStartResult winLirc = StartWinLircAndSaySo();
+  if (log_.on()) LogOutcome(winLirc);
 }
 
 }  // namespace tastwerk

@@ -10,8 +10,10 @@
 #include "remote/functions.h"
 #include "texts/german.h"
 #include "util/log.h"
+#include "winlirc/restarts.h"
 #include "winlirc/supervision.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +38,18 @@ class ModulePlatform {
   // What became of starting WinLIRC, at start-up or after the user chose
   // another program, for the settings window's status line.
   virtual void WinLircStarted(const std::wstring& path, WinLircStart outcome) = 0;
+  // The WinLIRC just started is watched from now on: its end comes back as
+  // ModuleLife::OnWinLircEnded, once. Watching another stops the old watch.
+  virtual void WatchStartedWinLirc() = 0;
+  virtual void StopWatchingWinLirc() = 0;
+  // In `delay`, once, ModuleLife::OnWinLircRestartDue.
+  virtual void ScheduleWinLircRestart(std::chrono::milliseconds delay) = 0;
+  // What became of the WinLIRC we started, for the status line.
+  virtual void WinLircEnded(WinLircEnd how) = 0;
+  virtual std::chrono::steady_clock::time_point Now() = 0;
+  // From now on a new start sees that our end has begun, and waits for it
+  // instead of ending beside a copy that is going.
+  virtual void MarkEnding() = 0;
   // The user asked for the diagnostic log: it goes to `path` from now on.
   virtual void StartLog(const std::wstring& path) = 0;
   // Destroys the window; the program ends when its message loop sees that.
@@ -67,6 +81,13 @@ class ModuleLife {
   // After the user chose another WinLIRC in the settings window.
   void StartChosenWinLirc();
 
+  // The WinLIRC that we started and watch has ended with `exitCode`. A
+  // crash is mended by starting it again a second later, a few times at
+  // most; one the user ended stays ended; closing it on "AppClose" is
+  // neither.
+  void OnWinLircEnded(std::uint32_t exitCode);
+  void OnWinLircRestartDue();
+
   const KeyMap& keyMap() const { return keyMap_; }
   bool unloading() const { return unloading_; }
   const ModulePaths& paths() const { return paths_; }
@@ -75,6 +96,7 @@ class ModuleLife {
   // Starts WinLIRC unless it runs, and tells the platform what came of it.
   WinLircStartResult StartWinLircAndSaySo();
   void LogStart(RunMode mode, const WinLircStartResult& winLirc);
+  void LogOutcome(const WinLircStartResult& winLirc);
   void LogRefusal(const WinLircStartResult& winLirc);
 
   ModulePlatform& platform_;
@@ -85,6 +107,7 @@ class ModuleLife {
   std::int32_t hostWindow_ = 0;
   KeyMap keyMap_;
   bool winLircWasRunning_ = false;
+  WinLircRestarts restarts_;
   bool closing_ = false;
   bool unloading_ = false;
 };

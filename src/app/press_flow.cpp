@@ -182,11 +182,16 @@ bool PressFlow::HandleLine(std::string_view line) {
     return true;
   }
   std::wstring command = GetHostCommand(event->buttonName, event->repeatCount, keyMap_, numbers_);
+  lastPress_.button = event->buttonName;
+  lastPress_.command = command;
+  lastPress_.at = std::chrono::system_clock::now();
+  if (command.empty()) {
+    lastPress_.whyNothing = WhySentNothing(event->buttonName, event->repeatCount, keyMap_, numbers_);
+  }
   if (log_.on()) {
     if (!command.empty()) {
       LogLine(line, command);
-    } else if (WhySentNothing(event->buttonName, event->repeatCount, keyMap_, numbers_) ==
-               SentNothing::kButtonUnassigned) {
+    } else if (lastPress_.whyNothing == SentNothing::kButtonUnassigned) {
       LogLine(line, german::log::kNoFunctionHasIt);
     } else {
       LogLine(line, german::log::kRepeatOfAFirstEventButton);

@@ -14,6 +14,7 @@
 #include "app/reconnect.h"
 #include "host/host_sender.h"
 #include "remote/functions.h"
+#include "remote/host_command.h"
 #include "remote/line_framer.h"
 #include "remote/number_format.h"
 #include "util/log.h"
@@ -21,6 +22,7 @@
 #include "util/wait_lock.h"
 #include "winlirc/connection.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -36,6 +38,15 @@ class ReceivedKeyView {
  public:
   virtual ~ReceivedKeyView() = default;
   virtual void ShowReceivedKey(const std::wstring& buttonName) = 0;
+};
+
+// The last button the module received and what became of it, for a user who
+// asks how the module stands.
+struct LastPress {
+  std::wstring button;   // empty before the first
+  std::wstring command;  // what went to the host; empty when nothing did
+  SentNothing whyNothing = SentNothing::kButtonUnassigned;
+  std::chrono::system_clock::time_point at;
 };
 
 // Turns one line of bytes into text, in the code page in which button names
@@ -122,6 +133,11 @@ class PressFlow final : public Feeder {
   // hands over the lines that wait, then reads on.
   void Feed() override TW_EXCLUDES(lock_);
 
+  LastPress LastPressed() TW_EXCLUDES(lock_) {
+    Locked lock(lock_);
+    return lastPress_;
+  }
+
   // The bytes of a line not yet complete.
   std::size_t PendingBytes() TW_EXCLUDES(lock_) {
     Locked lock(lock_);
@@ -178,6 +194,7 @@ class PressFlow final : public Feeder {
   int checksWithoutProgress_ TW_GUARDED_BY(lock_) = 0;
   std::size_t writeAtLastTick_ TW_GUARDED_BY(lock_) = 0;
   bool closed_ TW_GUARDED_BY(lock_) = false;
+  LastPress lastPress_ TW_GUARDED_BY(lock_);
 };
 
 }  // namespace tastwerk

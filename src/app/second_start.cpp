@@ -1,22 +1,27 @@
 #include "app/second_start.h"
 
-#include "app/run_mode.h"
-
 namespace tastwerk {
 
-SecondStart ChooseSecondStart(const std::vector<std::wstring>& arguments, OtherWindow other, bool waitedLongEnough) {
-  if (ChooseRunMode(arguments) == RunMode::kModule) return SecondStart::kEndSilently;
+SecondStart ChooseSecondStart(RunMode mode, OtherCopy other, bool waitedLongEnough) {
+  const bool module = mode == RunMode::kModule;
   switch (other) {
-    case OtherWindow::kModule:
-      return SecondStart::kSayItRunsAsModule;
-    case OtherWindow::kSettings:
-      return SecondStart::kBringSettingsForward;
-    case OtherWindow::kSettingsStarting:
+    case OtherCopy::kEnding:
+    case OtherCopy::kModuleOfAGoneHost:
+      return SecondStart::kWaitForItToEnd;
+    case OtherCopy::kModule:
+      return module ? SecondStart::kEndSilently : SecondStart::kTellHowTheModuleStands;
+    case OtherCopy::kSettings:
+      return module ? SecondStart::kWaitBehindTheSettings : SecondStart::kBringSettingsForward;
+    case OtherCopy::kSettingsStarting:
+      if (module) return SecondStart::kWaitBehindTheSettings;
       return waitedLongEnough ? SecondStart::kBringSettingsForward : SecondStart::kLookAgain;
-    case OtherWindow::kNotFound:
+    case OtherCopy::kModuleStarting:
+    case OtherCopy::kNotFound:
       break;
   }
-  return waitedLongEnough ? SecondStart::kEndSilently : SecondStart::kLookAgain;
+  // A copy that holds its place but never says what it is has likely begun
+  // to end before its window said so: its end is waited for, bounded.
+  return waitedLongEnough ? SecondStart::kWaitForItToEnd : SecondStart::kLookAgain;
 }
 
 }  // namespace tastwerk

@@ -1,33 +1,47 @@
-// What a copy does that finds another copy already running: it never runs
-// itself, but a user who started it should learn what runs instead.
+// What a copy does that finds another copy already running. It never runs
+// beside it: it ends, answers the user, or waits its turn, by what the other
+// copy is and how the start was made.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "app/run_mode.h"
 
 namespace tastwerk {
 
 // What the other copy's window says of itself from outside: the run mode it
-// carries from its creation, and for the settings whether they are shown.
-enum class OtherWindow {
+// carries from its creation, whether its end has begun, and for a module
+// whether the host window it serves is still the host's.
+enum class OtherCopy {
   kNotFound,          // no window, or one not marked yet: the copy is starting, or ending
-  kSettingsStarting,  // the settings window, not shown yet: the copy is starting
+  kSettingsStarting,  // the settings window, not shown yet
   kSettings,          // the settings window a user opened, shown
-  kModule,            // the host's module
+  kModuleStarting,    // the module, before it has read which window its host has
+  kModule,            // the module of the host window that Module.ini names, which exists
+  kModuleOfAGoneHost,  // the module of a host window that is gone, or that Module.ini no longer names
+  kEnding,            // its end has begun: "AppClose", its host gone, or the user closed it
 };
 
 enum class SecondStart {
   kEndSilently,
-  kLookAgain,  // the other copy is still starting: look again in a moment
+  kLookAgain,  // the other copy has not said what it is yet: look again in a moment
   kBringSettingsForward,
-  kSayItRunsAsModule,
+  kTellHowTheModuleStands,
+  // Take over once it has ended, waiting a bounded time for that: a copy
+  // that is ending ends within seconds.
+  kWaitForItToEnd,
+  // A module start behind the settings window: the user may assign and save
+  // first. Take over with what was saved, once the window is closed.
+  kWaitBehindTheSettings,
 };
 
-// Started with the host's arguments, the host has started us again and
-// wants no answer; a user's start gets one wherever the other copy says what
-// it is, and waits for it to say so until `waitedLongEnough`. Then a
-// settings copy is brought forward as it is, and no window means nothing to
-// answer.
-SecondStart ChooseSecondStart(const std::vector<std::wstring>& arguments, OtherWindow other, bool waitedLongEnough);
+// `mode` is the run mode of this start; `waitedLongEnough` says that the
+// other copy has had the time to say what it is.
+//
+// The host's start (the module) takes over from a copy that is ending or
+// whose host is gone, and waits behind the settings window, so that the
+// remote works once the user closes it; beside the module of the same host
+// it ends, for the host started us twice. A user's start brings the settings
+// forward, tells how the module stands, or opens the settings once a copy
+// that is ending has ended.
+SecondStart ChooseSecondStart(RunMode mode, OtherCopy other, bool waitedLongEnough);
 
 }  // namespace tastwerk

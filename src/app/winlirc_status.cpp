@@ -18,6 +18,12 @@ std::wstring_view StatusText(WinLircState state) {
       return german::status::kConnected;
     case WinLircState::kNoConnection:
       return german::status::kNoConnection;
+    case WinLircState::kEndedByUser:
+      return german::status::kEndedByUser;
+    case WinLircState::kEndedAtItsStart:
+      return german::status::kEndedAtItsStart;
+    case WinLircState::kCrashedTooOften:
+      return german::status::kCrashedTooOften;
   }
   return {};
 }
@@ -26,7 +32,10 @@ void WinLircStatus::Started(const std::wstring& path, WinLircStart outcome) {
   pathChosen_ = !path.empty();
   outcome_ = outcome;
   failuresSinceStart_ = 0;
+  ended_.reset();
 }
+
+void WinLircStatus::Ended(WinLircEnd how) { ended_ = how; }
 
 void WinLircStatus::Connected() { connected_ = true; }
 
@@ -44,6 +53,20 @@ WinLircState WinLircStatus::state() const {
   // However many attempts fail, nothing will come of waiting: the chosen
   // file has to change first.
   if (outcome_ == WinLircStart::kRefused) return WinLircState::kRefused;
+  // The program we started is gone: what became of it says more than the
+  // failed attempts that follow. A crash is being mended: it is starting.
+  if (ended_) {
+    switch (*ended_) {
+      case WinLircEnd::kByUser:
+        return WinLircState::kEndedByUser;
+      case WinLircEnd::kAtItsStart:
+        return WinLircState::kEndedAtItsStart;
+      case WinLircEnd::kCrashed:
+        return WinLircState::kStarting;
+      case WinLircEnd::kCrashedTooOften:
+        return WinLircState::kCrashedTooOften;
+    }
+  }
   if (outcome_ == WinLircStart::kStarted && failuresSinceStart_ < kAttemptsWhileStarting) {
     return WinLircState::kStarting;
   }

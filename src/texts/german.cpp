@@ -20,6 +20,14 @@ std::wstring box::PathNotWritable(std::wstring_view path) {
          std::wstring(path) + L"\n\nBitte WinLIRC aus einem Ordner ohne solche Zeichen w\u00e4hlen.";
 }
 
+std::wstring box::ModuleRunsText(bool answered, std::wstring_view status, const LastButton& last) {
+  std::wstring text = kModuleRunsText;
+  if (!answered) return text + L"\n\nDas Modul hat nicht geantwortet; es ist gerade besch\u00e4ftigt.";
+  text += L"\n\n" + std::wstring(status) + L"\n";
+  if (last.button.empty()) return text + L"Noch keine Taste empfangen.";
+  return text + L"Letzte Taste: " + last.button + L" \u2192 " + last.outcome + L" um " + last.time;
+}
+
 }  // namespace tastwerk::german
 
 namespace tastwerk::german::log {
@@ -81,6 +89,24 @@ std::wstring ChosenInTheSettingsWindow(std::wstring_view path) {
 
 std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited) {
   return L"WinLIRC: l\u00e4uft noch " + Seconds(waited) + L" nach der Aufforderung zu enden";
+}
+
+std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser) {
+  wchar_t code[11] = L"0x";
+  for (int digit = 0; digit < 8; ++digit) code[2 + digit] = L"0123456789ABCDEF"[(exitCode >> (28 - 4 * digit)) & 0xF];
+  const std::wstring end = L" (Exit-Code " + std::wstring(code) + L")";
+  if (atItsStart) return L"WinLIRC, von Tastwerk gestartet, hat sich gleich nach dem Start beendet" + end;
+  if (byUser) return L"WinLIRC, von Tastwerk gestartet, wurde beendet" + end + L"; es bleibt beendet";
+  return L"WinLIRC, von Tastwerk gestartet, ist abgest\u00fcrzt" + end;
+}
+
+std::wstring StartedAgainIn(std::chrono::milliseconds delay) {
+  return L"WinLIRC: neuer Start in " + Seconds(delay);
+}
+
+std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within) {
+  return L"WinLIRC: kein neuer Start, es wurde in " + std::to_wstring(within.count() / 60000) + L" min schon " +
+         std::to_wstring(starts) + L"-mal gestartet";
 }
 
 std::wstring Connecting(std::uint16_t port) {

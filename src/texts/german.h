@@ -76,6 +76,18 @@ inline constexpr wchar_t kModuleRunsText[] =
     L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
     L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
     L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.";
+// What the box adds while the module runs: how it stands with WinLIRC, and
+// the last button it received and what became of it, at what time of day.
+// Empty `button` when none came yet; `asked` false when the module did not
+// answer in time.
+struct LastButton {
+  std::wstring button;
+  std::wstring outcome;  // the command sent, or why nothing was
+  std::wstring time;     // "21:04:13"
+};
+std::wstring ModuleRunsText(bool answered, std::wstring_view status, const LastButton& last);
+inline constexpr std::wstring_view kNothingSentUnassigned = L"nichts gesendet, keiner Funktion zugeordnet";
+inline constexpr std::wstring_view kNothingSentRepeat = L"nichts gesendet, eine Wiederholung";
 // Saving.
 inline constexpr wchar_t kSavedTitle[] = L"Einstellungen gespeichert";
 inline constexpr wchar_t kSavedEndNow[] = L"Einstellungen wurden gespeichert. Programm jetzt beenden?";
@@ -100,6 +112,12 @@ inline constexpr std::wstring_view kRefused = L"WinLIRC: kann nicht gestartet we
 inline constexpr std::wstring_view kStarting = L"WinLIRC: wird gestartet \u2026";
 inline constexpr std::wstring_view kConnected = L"WinLIRC: verbunden";
 inline constexpr std::wstring_view kNoConnection = L"WinLIRC: keine Verbindung (l\u00e4uft es?)";
+inline constexpr std::wstring_view kEndedByUser = L"WinLIRC: beendet";
+inline constexpr std::wstring_view kEndedAtItsStart = L"WinLIRC: nach dem Start beendet";
+inline constexpr std::wstring_view kCrashedTooOften = L"WinLIRC: abgest\u00fcrzt, kein Neustart mehr";
+// Not WinLIRC's state: the host has started us while this window is open,
+// and that copy takes over once the window is closed.
+inline constexpr std::wstring_view kModuleWaits = L"Klangbolt 6 wartet auf dieses Fenster";
 }  // namespace status
 
 // --- The diagnostic log.
@@ -130,6 +148,14 @@ std::wstring ChosenInTheSettingsWindow(std::wstring_view path);
 inline constexpr std::wstring_view kWinLircEnded = L"WinLIRC: beendet";
 std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited);
 inline constexpr std::wstring_view kWinLircLeftRunning = L"WinLIRC l\u00e4uft weiter: es lief schon vor Tastwerk";
+
+// WinLIRC, the program we started, watched.
+std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser);
+std::wstring StartedAgainIn(std::chrono::milliseconds delay);
+std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within);
+inline constexpr std::wstring_view kStartingAgain = L"WinLIRC wird neu gestartet";
+inline constexpr std::wstring_view kNoLongerWatched =
+    L"WinLIRC wird nicht mehr beobachtet: das System meldet sein Ende nicht";
 
 // WinLIRC, the connection.
 std::wstring Connecting(std::uint16_t port);

@@ -44,4 +44,43 @@ static_assert(kHostWatch == kWindowsCallsHungAfter,
               "one write under way for a whole watch tick means a host hung inside it");
 static_assert(kFirstReconnect <= kLongestReconnect);
 
+// Closing WinLIRC gives it about a second to go: ten looks, 100 ms apart.
+inline constexpr milliseconds kCloseLook{100};
+inline constexpr int kCloseLooks = 10;
+inline constexpr milliseconds kClosingWinLirc = kCloseLooks * kCloseLook;
+
+// A WinLIRC we started that crashes is started again after a second, as a
+// service manager restarts a failing service; at most five starts in ten
+// minutes, so that a WinLIRC that cannot run is never started in a loop.
+// One that ends within 5 s of its start never came up: its library or its
+// configuration is broken, and the status line says so.
+inline constexpr milliseconds kWinLircRestartDelay{1000};
+inline constexpr milliseconds kWinLircStartsWindow{10 * 60 * 1000};
+inline constexpr int kWinLircStartsPerWindow = 5;
+inline constexpr milliseconds kEndedAtItsStartWithin{5000};
+static_assert(kWinLircStartsPerWindow * (kWinLircRestartDelay + kEndedAtItsStartWithin) < kWinLircStartsWindow,
+              "a WinLIRC that dies at every start must reach the limit inside one window, or it loops for good");
+
+// A copy that finds another one running looks at it this often while the
+// other is starting, and waits this long at most for it to say what it is.
+// Starting up to the window takes a fraction of a second even under a
+// loaded Wine.
+inline constexpr milliseconds kOtherCopyLook{20};
+inline constexpr milliseconds kOtherCopySaysWhatItIs{5000};
+
+// A copy that is ending (after "AppClose", or its host's window gone) is
+// gone within the host watch's tick plus closing WinLIRC; a new start waits
+// that long for it, with margin for a loaded machine, and then gives up.
+inline constexpr milliseconds kWaitForAnEndingCopy{10000};
+static_assert(kWaitForAnEndingCopy >= kHostWatch + kClosingWinLirc + milliseconds{2000},
+              "a new start must outwait a copy that sees its host gone only at its next tick, then closes WinLIRC");
+// While a module start waits behind the settings window, it looks this
+// often whether its host's window is still there.
+inline constexpr milliseconds kWaitingModuleLooksAtItsHost{1000};
+
+// A user's second start asks the running module how it stands, and waits
+// this long at most for each answer: a module whose thread is busy must
+// not hang the box.
+inline constexpr milliseconds kAskTheModule{1000};
+
 }  // namespace tastwerk::timing

@@ -3,6 +3,8 @@
 // the platform's, behind ProcessSystem.
 #pragma once
 
+#include "util/timings.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,9 +37,8 @@ class ProcessSystem {
   virtual void Wait(int ms) = 0;
 };
 
-// Closing gives WinLIRC about a second to go: ten looks, 100 ms apart.
-inline constexpr int kCloseAttempts = 10;
-inline constexpr int kCloseWaitMs = 100;
+inline constexpr int kCloseAttempts = timing::kCloseLooks;
+inline constexpr int kCloseWaitMs = static_cast<int>(timing::kCloseLook.count());
 inline constexpr std::uint32_t kTerminateExitCode = 1;
 
 // Whether a process runs whose executable has the file name `fileName`.

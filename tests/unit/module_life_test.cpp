@@ -46,6 +46,11 @@ class FakePlatform final : public ModulePlatform {
   std::int32_t existingWindow = 0;
   bool hostWatchOn = false;
   int destroyed = 0;
+  bool watching = false;  // a WinLIRC we started
+  std::vector<std::chrono::milliseconds> restartsScheduled;
+  std::vector<WinLircEnd> ends;
+  bool markedEnding = false;
+  std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
 
   FakePlatform() {
     ini.log = &log;
@@ -61,6 +66,18 @@ class FakePlatform final : public ModulePlatform {
   void SetHostWatch(bool on) override { hostWatchOn = on; }
   void WinLircStarted(const std::wstring& path, WinLircStart outcome) override {
     started.push_back({path, outcome});
+  }
+  void WatchStartedWinLirc() override {
+    watching = true;
+    log.push_back(L"watch");
+  }
+  void StopWatchingWinLirc() override { watching = false; }
+  void ScheduleWinLircRestart(std::chrono::milliseconds delay) override { restartsScheduled.push_back(delay); }
+  void WinLircEnded(WinLircEnd how) override { ends.push_back(how); }
+  std::chrono::steady_clock::time_point Now() override { return now; }
+  void MarkEnding() override {
+    markedEnding = true;
+    log.push_back(L"mark ending");
   }
   void StartLog(const std::wstring& path) override {
     log.push_back(L"log " + path);
@@ -95,10 +112,11 @@ TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
   platform_.existingWindow = 1312;
   module_.StartUp({L"/Mod"});
   const std::vector<std::wstring> expected = {L"read Diagnose/Protokoll", L"read Programm/WinLIRC",
-                                              L"start " + kWinLirc, L"connect", L"read Tasten/Beenden"};
-  ASSERT_GE(platform_.log.size(), 4u + kFunctionCount + 1);
-  EXPECT_EQ(std::vector<std::wstring>(platform_.log.begin(), platform_.log.begin() + 5), expected)
-      << "whether to log comes first; WinLIRC is started before the connection is opened";
+                                              L"start " + kWinLirc,      L"watch",
+                                              L"connect",                L"read Tasten/Beenden"};
+  ASSERT_GE(platform_.log.size(), 5u + kFunctionCount + 1);
+  EXPECT_EQ(std::vector<std::wstring>(platform_.log.begin(), platform_.log.begin() + 6), expected)
+      << "whether to log comes first; WinLIRC is started and watched before the connection is opened";
   EXPECT_EQ(platform_.log.back(), L"use host 1312");
   EXPECT_EQ(platform_.log[platform_.log.size() - 2], L"read Einstellungen/AppCommPort");
   EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc});
@@ -250,6 +268,134 @@ TEST_F(ModuleLifeTest, TheHostWatchEndsTheModuleWhenTheHostWindowIsGone) {
   EXPECT_EQ(platform_.destroyed, 1);
   EXPECT_FALSE(platform_.hostWatchOn);
   EXPECT_TRUE(platform_.processes.terminated.empty()) << "WinLIRC keeps running";
+}
+
+// The module with a WinLIRC it started, running for `ranFor` before it ends.
+struct WinLircEndCase {
+  const char* behaviour;
+  std::uint32_t exitCode;
+  std::chrono::milliseconds ranFor;
+  WinLircEnd expectedEnd;
+  bool expectStartedAgain;
+};
+
+TEST_F(ModuleLifeTest, AWinLircWeStartedIsStartedAgainAfterACrashNeverAfterItsUserEndedIt) {
+  using namespace std::chrono_literals;
+  const WinLircEndCase cases[] = {
+      {"a crash", 0xC0000005, 60s, WinLircEnd::kCrashed, true},
+      {"killed", 1, 60s, WinLircEnd::kCrashed, true},
+      {"ended by its user", 0, 60s, WinLircEnd::kByUser, false},
+      {"a missing library at its start", 0xC0000135, 100ms, WinLircEnd::kAtItsStart, true},
+      {"ended at once with success: nothing a restart mends", 0, 100ms, WinLircEnd::kAtItsStart, false},
+      {"just after the first seconds it counts as having come up", 0, 5s, WinLircEnd::kByUser, false},
+  };
+  for (const WinLircEndCase& c : cases) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
+    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
+    platform.existingWindow = 77;
+    platform.processes.files = {kWinLirc};
+    FakeSender host;
+    ModuleLife module(platform, host, platform.diagnosis);
+    module.StartUp({L"/Mod"});
+    ASSERT_TRUE(platform.watching) << c.behaviour;
+
+    platform.now += c.ranFor;
+    platform.watching = false;  // a watch reports once
+    module.OnWinLircEnded(c.exitCode);
+    EXPECT_EQ(platform.ends, std::vector<WinLircEnd>{c.expectedEnd}) << c.behaviour;
+    if (!c.expectStartedAgain) {
+      EXPECT_TRUE(platform.restartsScheduled.empty()) << c.behaviour;
+      continue;
+    }
+    EXPECT_EQ(platform.restartsScheduled, std::vector<std::chrono::milliseconds>{1000ms}) << c.behaviour;
+    platform.now += 1000ms;
+    module.OnWinLircRestartDue();
+    EXPECT_EQ(platform.processes.started, (std::vector<std::wstring>{kWinLirc, kWinLirc}))
+        << c.behaviour << ": from the same path";
+    EXPECT_TRUE(platform.watching) << c.behaviour << ": and watched again";
+    EXPECT_EQ(platform.started.back(), std::make_pair(kWinLirc, WinLircStart::kStarted))
+        << c.behaviour << ": the status line says \"wird gestartet\" again";
+  }
+}
+
+TEST_F(ModuleLifeTest, AWinLircThatDiesAtEveryStartIsStartedFiveTimesInTenMinutesAndThenLeftEnded) {
+  using namespace std::chrono_literals;
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  module_.StartUp({L"/Mod"});
+  for (int end = 1; end <= 8; ++end) {
+    platform_.now += 200ms;
+    module_.OnWinLircEnded(3);
+    if (platform_.restartsScheduled.size() == static_cast<std::size_t>(end)) {
+      platform_.now += 1000ms;
+      module_.OnWinLircRestartDue();
+    }
+  }
+  EXPECT_EQ(platform_.processes.started.size(), 5u) << "never a loop";
+  EXPECT_EQ(platform_.restartsScheduled.size(), 4u);
+  ASSERT_FALSE(platform_.ends.empty());
+  EXPECT_EQ(platform_.ends.back(), WinLircEnd::kAtItsStart) << "the status line says it ended at its start";
+
+  // Ten minutes after the first of them a crash is mended again.
+  platform_.now += 10min;
+  module_.OnWinLircEnded(3);
+  EXPECT_EQ(platform_.restartsScheduled.size(), 5u);
+}
+
+TEST_F(ModuleLifeTest, ClosingWinLircOnAppCloseIsNoCrashNorIsAnEndThatComesAfter) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  module_.StartUp({L"/Mod"});
+  platform_.processes.processes = {{9, L"winlirc.exe"}};
+  platform_.processes.endsAfterWaits = 1;
+  bool watchedWhileClosing = false;
+  platform_.processes.duringWait = [&] {
+    watchedWhileClosing = watchedWhileClosing || platform_.watching;
+    module_.OnWinLircEnded(1);  // terminated by us, with exit code 1
+  };
+  module_.OnHostText(L"AppClose");
+  module_.OnWinLircEnded(1);
+  module_.OnWinLircRestartDue();
+  EXPECT_FALSE(watchedWhileClosing) << "the watch ends before WinLIRC is closed";
+  EXPECT_TRUE(platform_.restartsScheduled.empty());
+  EXPECT_TRUE(platform_.ends.empty());
+  EXPECT_EQ(platform_.processes.started.size(), 1u);
+}
+
+TEST_F(ModuleLifeTest, AWinLircThatRanBeforeUsIsTheUsersAndNeverWatched) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  platform_.processes.processes = {{9, L"winlirc.exe"}};
+  module_.StartUp({L"/Mod"});
+  EXPECT_FALSE(platform_.watching);
+  EXPECT_EQ(std::count(platform_.log.begin(), platform_.log.end(), L"watch"), 0);
+}
+
+TEST_F(ModuleLifeTest, EveryWayOfEndingMarksTheEndBeforeItTakesTime) {
+  for (const char* cause : {"AppClose", "host watch", "no host window"}) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
+    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
+    platform.existingWindow = std::string(cause) == "no host window" ? 0 : 77;
+    platform.processes.files = {kWinLirc};
+    FakeSender host;
+    ModuleLife module(platform, host, platform.diagnosis);
+    module.StartUp({L"/Mod"});
+    bool markedBeforeClosing = false;
+    platform.processes.processes = {{9, L"winlirc.exe"}};
+    platform.processes.endsAfterWaits = 1;
+    platform.processes.duringWait = [&] { markedBeforeClosing = platform.markedEnding; };
+    if (std::string(cause) == "AppClose") {
+      module.OnHostText(L"AppClose");
+      EXPECT_TRUE(markedBeforeClosing) << "a new start waits out the second that closing WinLIRC takes";
+    } else if (std::string(cause) == "host watch") {
+      platform.existingWindow = 0;
+      module.OnHostWatchTick();
+    }
+    EXPECT_TRUE(platform.markedEnding) << cause;
+    EXPECT_EQ(platform.destroyed, 1) << cause;
+  }
 }
 
 TEST(ReconnectDelay, GrowsFrom250MsTo2SAndStartsOverAfterASuccess) {

@@ -5,40 +5,52 @@
 namespace tastwerk {
 namespace {
 
+constexpr RunMode kHost = RunMode::kModule;
+constexpr RunMode kUser = RunMode::kSettings;
+
 struct SecondStartCase {
   const char* behaviour;
-  std::vector<std::wstring> arguments;
-  OtherWindow other;
+  RunMode mode;
+  OtherCopy other;
   bool waitedLongEnough;
   SecondStart expected;
 };
 
-TEST(ChooseSecondStart, OnlyAUsersStartAnswersAndOnlyOnceTheOtherCopySaysWhatItIs) {
+TEST(ChooseSecondStart, EachStartEndsAnswersOrWaitsItsTurnByWhatTheOtherCopyIs) {
   const SecondStartCase cases[] = {
-      {"a user's start finds the settings window", {}, OtherWindow::kSettings, false,
-       SecondStart::kBringSettingsForward},
-      {"a user's start finds the module", {}, OtherWindow::kModule, false, SecondStart::kSayItRunsAsModule},
-      {"a settings copy still starting is no module: wait until it shows", {}, OtherWindow::kSettingsStarting, false,
+      // The host's start.
+      {"the host started us twice: one Register", kHost, OtherCopy::kModule, false, SecondStart::kEndSilently},
+      {"the jukebox restarted while its old module ends", kHost, OtherCopy::kEnding, false,
+       SecondStart::kWaitForItToEnd},
+      {"the old module's jukebox is gone, not yet seen by its watch", kHost, OtherCopy::kModuleOfAGoneHost, false,
+       SecondStart::kWaitForItToEnd},
+      {"the settings window is open: wait for it to close", kHost, OtherCopy::kSettings, false,
+       SecondStart::kWaitBehindTheSettings},
+      {"a settings window still starting is waited behind as well", kHost, OtherCopy::kSettingsStarting, false,
+       SecondStart::kWaitBehindTheSettings},
+      {"a module still reading Module.ini: look again", kHost, OtherCopy::kModuleStarting, false,
        SecondStart::kLookAgain},
-      {"a settings copy that never shows is brought forward as it is", {}, OtherWindow::kSettingsStarting, true,
+      {"no window yet: look again rather than guess", kHost, OtherCopy::kNotFound, false, SecondStart::kLookAgain},
+      {"no window in the end: a copy whose window is already gone", kHost, OtherCopy::kNotFound, true,
+       SecondStart::kWaitForItToEnd},
+      // A user's start.
+      {"a user's start finds the settings window", kUser, OtherCopy::kSettings, false,
        SecondStart::kBringSettingsForward},
-      {"no window, or none marked yet: wait rather than guess", {}, OtherWindow::kNotFound, false,
-       SecondStart::kLookAgain},
-      {"still no window in the end: nothing to answer", {}, OtherWindow::kNotFound, true, SecondStart::kEndSilently},
-      {"the module is said however long it took", {}, OtherWindow::kModule, true, SecondStart::kSayItRunsAsModule},
-      {"the host starts us beside the module", {L"/Mod"}, OtherWindow::kModule, false, SecondStart::kEndSilently},
-      {"the host starts us beside the settings window", {L"/Mod"}, OtherWindow::kSettings, false,
-       SecondStart::kEndSilently},
-      {"the host's start never waits", {L"/Mod"}, OtherWindow::kNotFound, false, SecondStart::kEndSilently},
-      {"the host's start never waits for a settings copy", {L"/Mod"}, OtherWindow::kSettingsStarting, false,
-       SecondStart::kEndSilently},
-      {"\"/mod\" is a user's start, as for the first copy", {L"/mod"}, OtherWindow::kModule, false,
-       SecondStart::kSayItRunsAsModule},
-      {"\"/Mod\" with more is a user's start", {L"/Mod", L"x"}, OtherWindow::kSettings, false,
+      {"a user's start finds the module", kUser, OtherCopy::kModule, false, SecondStart::kTellHowTheModuleStands},
+      {"a user's start behind an ending module opens the settings after it", kUser, OtherCopy::kEnding, false,
+       SecondStart::kWaitForItToEnd},
+      {"a settings copy still starting is no module: wait until it shows", kUser, OtherCopy::kSettingsStarting,
+       false, SecondStart::kLookAgain},
+      {"a settings copy that never shows is brought forward as it is", kUser, OtherCopy::kSettingsStarting, true,
        SecondStart::kBringSettingsForward},
+      {"no window: wait rather than guess", kUser, OtherCopy::kNotFound, false, SecondStart::kLookAgain},
+      {"still no window: wait for its end, then open the settings", kUser, OtherCopy::kNotFound, true,
+       SecondStart::kWaitForItToEnd},
+      {"the module is told however long it took", kUser, OtherCopy::kModule, true,
+       SecondStart::kTellHowTheModuleStands},
   };
   for (const SecondStartCase& c : cases) {
-    EXPECT_EQ(ChooseSecondStart(c.arguments, c.other, c.waitedLongEnough), c.expected) << c.behaviour;
+    EXPECT_EQ(ChooseSecondStart(c.mode, c.other, c.waitedLongEnough), c.expected) << c.behaviour;
   }
 }
 

@@ -66,9 +66,34 @@ TEST(WinLircStatus, ARefusedStartIsSaidUntilAnotherProgramIsChosen) {
   EXPECT_EQ(status.state(), WinLircState::kRefused) << "a start that did not happen is never \"wird gestartet\"";
 }
 
+TEST(WinLircStatus, AWinLircWeStartedThatEndedIsSaidUntilItRunsAgain) {
+  struct EndCase {
+    WinLircEnd how;
+    WinLircState shown;
+  };
+  for (const EndCase c : {EndCase{WinLircEnd::kByUser, WinLircState::kEndedByUser},
+                          EndCase{WinLircEnd::kAtItsStart, WinLircState::kEndedAtItsStart},
+                          EndCase{WinLircEnd::kCrashed, WinLircState::kStarting},
+                          EndCase{WinLircEnd::kCrashedTooOften, WinLircState::kCrashedTooOften}}) {
+    WinLircStatus status;
+    status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kStarted);
+    status.Connected();
+    status.Ended(c.how);
+    status.NotConnected();
+    for (int attempt = 0; attempt < 10; ++attempt) status.NotConnected();
+    EXPECT_EQ(status.state(), c.shown) << "not \"keine Verbindung\": what became of it says more";
+    status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kStarted);
+    EXPECT_EQ(status.state(), WinLircState::kStarting) << "started again";
+  }
+  EXPECT_EQ(StatusText(WinLircState::kEndedByUser), L"WinLIRC: beendet");
+  EXPECT_EQ(StatusText(WinLircState::kEndedAtItsStart), L"WinLIRC: nach dem Start beendet");
+}
+
 TEST(WinLircStatus, TextsAreShortGermanLines) {
   for (WinLircState state : {WinLircState::kNoProgramChosen, WinLircState::kProgramMissing, WinLircState::kRefused,
-                             WinLircState::kStarting, WinLircState::kConnected, WinLircState::kNoConnection}) {
+                             WinLircState::kStarting, WinLircState::kConnected, WinLircState::kNoConnection,
+                             WinLircState::kEndedByUser, WinLircState::kEndedAtItsStart,
+                             WinLircState::kCrashedTooOften}) {
     const std::wstring_view text = StatusText(state);
     EXPECT_EQ(text.substr(0, 9), L"WinLIRC: ");
     EXPECT_LE(text.size(), 40u) << "it must fit beside the save button";
