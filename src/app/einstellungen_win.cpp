@@ -13,15 +13,35 @@
 
 #include <shlobj.h>
 
+#include <cwchar>
+
 namespace tastwerk {
 namespace {
 
 constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr UINT kHostSlowMessage = WM_APP + 2;
+constexpr UINT kWinLircEndedMessage = WM_APP + 3;
 constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
 constexpr auto kHostWatchMs = static_cast<UINT>(timing::kHostWatch.count());
 constexpr UINT_PTR kReconnectTimer = 2;
 constexpr UINT_PTR kStuckHostTimer = 3;
+constexpr UINT_PTR kWinLircRestartTimer = 4;  // once, a second after a crash
+
+// "21:04:13", in the user's time zone.
+std::wstring LocalTimeOfDay(std::chrono::system_clock::time_point at) {
+  // The system clock counts from 1970, FILETIME in 100 ns from 1601.
+  constexpr std::uint64_t k1601To1970 = 116444736000000000ULL;
+  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+      at.time_since_epoch());
+  const std::uint64_t since1601 = k1601To1970 + static_cast<std::uint64_t>(ticks.count());
+  const FILETIME utc{static_cast<DWORD>(since1601), static_cast<DWORD>(since1601 >> 32)};
+  FILETIME local{};
+  SYSTEMTIME time{};
+  if (!::FileTimeToLocalFileTime(&utc, &local) || !::FileTimeToSystemTime(&local, &time)) return L"?";
+  wchar_t text[16];
+  ::swprintf(text, 16, L"%02u:%02u:%02u", time.wHour, time.wMinute, time.wSecond);
+  return text;
+}
 
 UINT_PTR TimerId(PressFlow::Timer timer) {
   return timer == PressFlow::Timer::kReconnect ? kReconnectTimer : kStuckHostTimer;
@@ -86,7 +106,7 @@ LRESULT CALLBACK Einstellungen::WindowProc(HWND window, UINT message, WPARAM wPa
   }
   auto* self = reinterpret_cast<Einstellungen*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_NCDESTROY) {
-    RemoveRunModeMark(window);
+    RemoveMarks(window);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (self) self->window_ = nullptr;
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -120,10 +140,17 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
       settings_.OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case kWinLircEndedMessage:
+      OnWinLircEnded(wParam);
+      return 0;
     case WM_DESTROY:
       ::PostQuitMessage(0);
       return 0;
     default:
+      if (message >= 0xC000 && message <= 0xFFFF) {  // registered by name: another copy of ours
+        if (message == HowItStandsMessage()) return TellHowItStands();
+        if (OnMessageOfAnotherCopy(message, wParam)) return 0;
+      }
       return ::DefWindowProcW(window_, message, wParam, lParam);
   }
 }
@@ -158,6 +185,11 @@ void Einstellungen::OnTimer(UINT_PTR timer) {
   if (timer == kHostWatchTimer) {
     module_->OnHostWatchTick();
     flow_->OnHostWatchTick();
+    return;
+  }
+  if (timer == kWinLircRestartTimer) {
+    ::KillTimer(window_, kWinLircRestartTimer);
+    module_->OnWinLircRestartDue();
     return;
   }
   if (timer == kReconnectTimer) flow_->OnTimer(PressFlow::Timer::kReconnect);
@@ -228,6 +260,71 @@ void Einstellungen::SetHostWatch(bool on) {
 void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) {
   flow_->ShowNamesIn(settings_);
   settings_.Show(winLircPath, keyMap);
+}
+
+void Einstellungen::UseHostWindow(std::int32_t hostWindow) {
+  hostPort_->Attach(hostWindow);
+  if (window_) MarkHostWindow(window_, hostWindow);
+}
+
+void Einstellungen::MarkEnding() {
+  if (window_) MarkCopyEnding(window_);
+}
+
+void Einstellungen::WatchStartedWinLirc() {
+  if (!window_) return;
+  if (!winLircWatch_.Watch(processes_.TakeStartedProcess(), window_, kWinLircEndedMessage) && log_->on()) {
+    log_->Write(german::log::kNoLongerWatched);
+  }
+}
+
+void Einstellungen::OnWinLircEnded(WPARAM watch) {
+  // A report of a watch stopped since (we closed WinLIRC, or the user chose
+  // another one) finds nothing.
+  if (const std::optional<std::uint32_t> exitCode = winLircWatch_.TakeEnd(watch)) module_->OnWinLircEnded(*exitCode);
+}
+
+void Einstellungen::ScheduleWinLircRestart(std::chrono::milliseconds delay) {
+  if (window_) ::SetTimer(window_, kWinLircRestartTimer, static_cast<UINT>(delay.count()), nullptr);
+}
+
+void Einstellungen::WinLircEnded(WinLircEnd how) {
+  status_.Ended(how);
+  ShowWinLircStatus();
+}
+
+bool Einstellungen::OnMessageOfAnotherCopy(UINT message, WPARAM wParam) {
+  if (message == ModuleWaitsMessage()) {
+    settings_.ShowModuleWaits(wParam != 0);
+    return true;
+  }
+  if (message == LookAtYourHostMessage()) {
+    if (runMode_ == RunMode::kModule) module_->OnHostWatchTick();
+    return true;
+  }
+  return false;
+}
+
+LRESULT Einstellungen::TellHowItStands() {
+  if (!window_) return 0;
+  if (!howItStands_) {
+    howItStands_ = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 0, 0, window_,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id::kHowItStands)),
+                                     nullptr, nullptr);
+    if (!howItStands_) return 0;
+  }
+  const LastPress last = flow_->LastPressed();
+  german::box::LastButton button;
+  if (!last.button.empty()) {
+    button.button = last.button;
+    button.outcome = !last.command.empty() ? last.command
+                     : last.whyNothing == SentNothing::kButtonUnassigned
+                         ? std::wstring(german::box::kNothingSentUnassigned)
+                         : std::wstring(german::box::kNothingSentRepeat);
+    button.time = LocalTimeOfDay(last.at);
+  }
+  ::SetWindowTextW(howItStands_, german::box::HowTheModuleStands(StatusText(status_.state()), button).c_str());
+  return reinterpret_cast<LRESULT>(howItStands_);
 }
 
 void Einstellungen::DestroyWindow() {

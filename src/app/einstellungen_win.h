@@ -14,6 +14,7 @@
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
+#include "winlirc/process_watch_win.h"
 #include "winlirc/winlirc_socket_win.h"
 
 #include <memory>
@@ -52,6 +53,12 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   void OnTimer(UINT_PTR timer);
   void OnCommand(int id, int code);
   void ShowWinLircStatus();
+  void OnWinLircEnded(WPARAM watch);
+  // A user's second start asks how the module stands: the answer waits in
+  // a hidden control, whose handle is the message's result.
+  LRESULT TellHowItStands();
+  // A registered message of another copy of ours; false for any other.
+  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam);
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
@@ -59,11 +66,17 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   ProcessSystem& Processes() override { return processes_; }
   void ConnectWinLirc() override;
   void CloseWinLirc() override;
-  void UseHostWindow(std::int32_t hostWindow) override { hostPort_->Attach(hostWindow); }
+  void UseHostWindow(std::int32_t hostWindow) override;
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;
   void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) override;
   void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;
+  void WatchStartedWinLirc() override;
+  void StopWatchingWinLirc() override { winLircWatch_.Stop(); }
+  void ScheduleWinLircRestart(std::chrono::milliseconds delay) override;
+  void WinLircEnded(WinLircEnd how) override;
+  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
+  void MarkEnding() override;
   void StartLog(const std::wstring& path) override { log_->Open(path); }
   void DestroyWindow() override;
 
@@ -97,6 +110,9 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   // through the flow, under its lock.
   std::optional<PressFlow> flow_;
   WinLircStatus status_;
+  // The WinLIRC we started, until it ends or we close it ourselves.
+  ProcessWatch winLircWatch_;
+  HWND howItStands_ = nullptr;  // made when a second start first asks; a child of the window
   // Last, so it goes first: destroying it destroys the window it owns while
   // everything the window's handlers use still exists.
   UniqueHwnd owner_;

@@ -11,19 +11,15 @@
 #include <commctrl.h>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  // One copy per logon session. A second one, whatever its arguments, ends
-  // here: before it reads a file, starts or connects anything or sends. If a
-  // user started it, it first says what runs, waiting a few seconds at most
-  // for a first copy still starting to say what it is.
-  tastwerk::UniqueHandle instanceToken{::CreateMutexW(nullptr, FALSE, L"Local\\Tastwerk.SingleInstance")};
-  if (!instanceToken || ::GetLastError() == ERROR_ALREADY_EXISTS) {
-    // Let go of the token first: the first copy's own handle keeps it while
-    // the first runs. A box left open must not keep it once the first has
-    // ended, or the host's next "/Mod" would count as a second start.
-    instanceToken.reset();
-    tastwerk::AnswerSecondStart(tastwerk::ProgramArguments());
-    return 0;
-  }
+  // One copy per logon session, the one that owns this token; the system
+  // hands it to a waiting copy once its owner has ended, however it ended.
+  // A second copy, whatever its arguments, decides here, before it reads a
+  // file, starts or connects anything or sends: it ends, answers the user,
+  // or waits its turn (second_start.h).
+  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
+  tastwerk::UniqueHandle instanceToken{::CreateMutexW(nullptr, TRUE, L"Local\\Tastwerk.SingleInstance")};
+  if (!instanceToken) return 0;
+  if (::GetLastError() == ERROR_ALREADY_EXISTS && !tastwerk::AwaitOurTurn(instanceToken.get(), arguments)) return 0;
 
   // Before any control exists, so that they all take the system's look.
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
@@ -35,7 +31,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   // Decided before the window exists, which carries it from its creation:
   // a second start reads it there.
-  const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
   tastwerk::Einstellungen window;
   if (!window.Create(instance, tastwerk::ChooseRunMode(arguments))) return 1;
   window.Load(arguments);

@@ -3,31 +3,69 @@
 namespace tastwerk {
 namespace {
 
-// A window property: its value is read through the window manager, so
-// GetPropW answers for a window of another process without asking it.
-constexpr wchar_t kProperty[] = L"Tastwerk.RunMode";
+// Window properties: their values are read through the window manager, so
+// GetPropW answers for a window of another process without asking it, even
+// when that process is busy.
+constexpr wchar_t kRunMode[] = L"Tastwerk.RunMode";
+constexpr wchar_t kEnding[] = L"Tastwerk.Ending";
+constexpr wchar_t kHostWindow[] = L"Tastwerk.HostWindow";
 // Not 0, which is what GetPropW gives for no property at all.
 constexpr INT_PTR kModuleMark = 1;
 constexpr INT_PTR kSettingsMark = 2;
+
+HANDLE AsProperty(INT_PTR value) { return reinterpret_cast<HANDLE>(value); }
 
 }  // namespace
 
 bool MarkRunMode(HWND window, RunMode mode) {
   const INT_PTR mark = mode == RunMode::kModule ? kModuleMark : kSettingsMark;
-  return ::SetPropW(window, kProperty, reinterpret_cast<HANDLE>(mark)) != FALSE;
+  return ::SetPropW(window, kRunMode, AsProperty(mark)) != FALSE;
 }
 
-void RemoveRunModeMark(HWND window) { ::RemovePropW(window, kProperty); }
+void MarkHostWindow(HWND window, std::int32_t hostWindow) {
+  // A handle of 0 is no window: the module ends at once, and says so.
+  if (hostWindow != 0) ::SetPropW(window, kHostWindow, AsProperty(hostWindow));
+}
 
-std::optional<RunMode> MarkedRunMode(HWND window) {
-  switch (reinterpret_cast<INT_PTR>(::GetPropW(window, kProperty))) {
+void MarkCopyEnding(HWND window) { ::SetPropW(window, kEnding, AsProperty(1)); }
+
+void RemoveMarks(HWND window) {
+  ::RemovePropW(window, kRunMode);
+  ::RemovePropW(window, kEnding);
+  ::RemovePropW(window, kHostWindow);
+}
+
+std::optional<CopyMark> ReadMark(HWND window) {
+  CopyMark mark;
+  switch (reinterpret_cast<INT_PTR>(::GetPropW(window, kRunMode))) {
     case kModuleMark:
-      return RunMode::kModule;
+      mark.mode = RunMode::kModule;
+      break;
     case kSettingsMark:
-      return RunMode::kSettings;
+      mark.mode = RunMode::kSettings;
+      break;
     default:
       return std::nullopt;
   }
+  mark.ending = ::GetPropW(window, kEnding) != nullptr;
+  // Handles cross between 32- and 64-bit processes as their low 32 bits.
+  mark.hostWindow = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(::GetPropW(window, kHostWindow)));
+  return mark;
+}
+
+UINT HowItStandsMessage() {
+  static const UINT message = ::RegisterWindowMessageW(L"Tastwerk.HowItStands");
+  return message;
+}
+
+UINT ModuleWaitsMessage() {
+  static const UINT message = ::RegisterWindowMessageW(L"Tastwerk.ModuleWaits");
+  return message;
+}
+
+UINT LookAtYourHostMessage() {
+  static const UINT message = ::RegisterWindowMessageW(L"Tastwerk.LookAtYourHost");
+  return message;
 }
 
 }  // namespace tastwerk

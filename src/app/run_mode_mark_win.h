@@ -1,24 +1,48 @@
-// The run mode a window of Tastwerk's carries from its creation, readable by
-// any process on the desktop. A second start reads it: the window is hidden
-// in both run modes until a settings window is shown, so how it looks cannot
-// tell a settings copy that is still starting from the module.
+// What a window of Tastwerk's says of its copy, readable by any process on
+// the desktop: the run mode it carries from its creation, whether its end
+// has begun, and as the module the host window it serves. A second start
+// reads it: the window is hidden in both run modes until a settings window
+// is shown, so how it looks cannot tell these apart.
 #pragma once
 
 #include "app/run_mode.h"
 #include "util/windows_win.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace tastwerk {
 
+struct CopyMark {
+  RunMode mode = RunMode::kSettings;
+  bool ending = false;
+  std::int32_t hostWindow = 0;  // as the module, once it has read it; 0 before
+};
+
 // While the window is being created (WM_NCCREATE), before CreateWindowEx
 // returns it; another process may find it a moment earlier, unmarked.
 bool MarkRunMode(HWND window, RunMode mode);
+// The module's host window, once read from Module.ini.
+void MarkHostWindow(HWND window, std::int32_t hostWindow);
+// From the moment the copy's end begins.
+void MarkCopyEnding(HWND window);
 // Before the window is gone (WM_NCDESTROY): what a window was given it gives
 // back.
-void RemoveRunModeMark(HWND window);
+void RemoveMarks(HWND window);
 // The mark of a window of any process; none on a window not made by us, or
 // made but not marked yet.
-std::optional<RunMode> MarkedRunMode(HWND window);
+std::optional<CopyMark> ReadMark(HWND window);
+
+// What one copy tells another, as messages registered by name (the same
+// number in every process of the desktop).
+// To the module, from a user's second start: the result is the handle of a
+// control of the module's window that holds the answer, how it stands.
+UINT HowItStandsMessage();
+// To the settings window, from a module start that waits behind it: wParam
+// 1 while it waits, 0 once it gave up.
+UINT ModuleWaitsMessage();
+// To a module whose host window looks gone, from the host's new start: look
+// now, rather than at the next tick of the watch.
+UINT LookAtYourHostMessage();
 
 }  // namespace tastwerk

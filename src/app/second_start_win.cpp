@@ -3,32 +3,58 @@
 #include "app/einstellungen_win.h"
 #include "app/run_mode_mark_win.h"
 #include "app/second_start.h"
+#include "config/ini_file_win.h"
+#include "config/paths.h"
+#include "config/settings.h"
+#include "host/host_window_win.h"
 #include "texts/german.h"
-#include "util/windows_win.h"
+#include "util/file_path_win.h"
+#include "util/timings.h"
 
+#include <shlobj.h>
+
+#include <algorithm>
 #include <optional>
 
 namespace tastwerk {
 namespace {
 
-// A copy that holds the single-instance token but shows no mark yet is
-// starting (or ending): a user's start looks again this often, for this long,
-// rather than guess. Starting up to the window takes a fraction of a second
-// even under a loaded Wine.
-constexpr DWORD kLookEveryMs = 20;
-constexpr ULONGLONG kWaitForTheOtherMs = 5000;
+using Clock = std::chrono::steady_clock;
+
+DWORD Ms(std::chrono::milliseconds duration) { return static_cast<DWORD>(duration.count()); }
+
+// Ours once the copy that owned it has ended, however it ended.
+bool TakeToken(HANDLE token, std::chrono::milliseconds wait) {
+  const DWORD result = ::WaitForSingleObject(token, Ms(wait));
+  return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+}
+
+// The host window that Module.ini names now; the host writes it at each of
+// its starts.
+std::int32_t HostWindowNamedNow() {
+  ProfileIniStore ini;
+  return ReadHostWindow(ini, InitPaths(GetSpecialFolder(CSIDL_APPDATA)).HostFile());
+}
+
+bool WindowExists(std::int32_t handle) { return handle != 0 && ::IsWindow(HwndFromHandle32(handle)) != FALSE; }
 
 // Only Tastwerk makes a window of this class, and it makes it in both run
-// modes before anything else, marked with its run mode from its creation;
-// only one copy runs, so this is the other's. It is hidden in both modes
-// until a settings window is shown, so its looks cannot tell the modes
-// apart; its mark does.
-OtherWindow LookAt(HWND window) {
-  if (!window) return OtherWindow::kNotFound;
-  const std::optional<RunMode> mode = MarkedRunMode(window);
-  if (!mode) return OtherWindow::kNotFound;
-  if (*mode == RunMode::kModule) return OtherWindow::kModule;
-  return ::IsWindowVisible(window) ? OtherWindow::kSettings : OtherWindow::kSettingsStarting;
+// modes before anything else, marked from its creation; only one copy runs,
+// so this is the other's. The host's start asks Module.ini whether the
+// module serves the host that starts it now; a user's start only whether
+// the module's host is still there.
+OtherCopy LookAt(HWND window, RunMode mode) {
+  if (!window) return OtherCopy::kNotFound;
+  const std::optional<CopyMark> mark = ReadMark(window);
+  if (!mark) return OtherCopy::kNotFound;
+  if (mark->ending) return OtherCopy::kEnding;
+  if (mark->mode == RunMode::kSettings) {
+    return ::IsWindowVisible(window) ? OtherCopy::kSettings : OtherCopy::kSettingsStarting;
+  }
+  if (mark->hostWindow == 0) return OtherCopy::kModuleStarting;
+  const bool hostLives = WindowExists(mark->hostWindow);
+  const bool sameHost = mode != RunMode::kModule || mark->hostWindow == HostWindowNamedNow();
+  return hostLives && sameHost ? OtherCopy::kModule : OtherCopy::kModuleOfAGoneHost;
 }
 
 void BringForward(HWND window) {
@@ -45,26 +71,80 @@ void BringForward(HWND window) {
   ::SetForegroundWindow(front ? front : window);
 }
 
+// The module's own words on how it stands; empty when it does not answer
+// within a moment, for a module whose thread is busy must not hang the box.
+std::wstring AskHowItStands(HWND module) {
+  constexpr UINT kFlags = SMTO_ABORTIFHUNG | SMTO_BLOCK;
+  DWORD_PTR answer = 0;
+  if (!::SendMessageTimeoutW(module, HowItStandsMessage(), 0, 0, kFlags, Ms(timing::kAskTheModule), &answer) ||
+      !answer) {
+    return {};
+  }
+  wchar_t text[1024] = {};
+  DWORD_PTR length = 0;
+  if (!::SendMessageTimeoutW(reinterpret_cast<HWND>(answer), WM_GETTEXT, std::size(text),
+                             reinterpret_cast<LPARAM>(text), kFlags, Ms(timing::kAskTheModule), &length)) {
+    return {};
+  }
+  return std::wstring(text, std::min<std::size_t>(length, std::size(text) - 1));
+}
+
+void TellHowTheModuleStands(HWND module) {
+  ::MessageBoxW(nullptr, german::box::ModuleRunsText(AskHowItStands(module)).c_str(), german::box::kModuleRunsTitle,
+                MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
 }  // namespace
 
-void AnswerSecondStart(const std::vector<std::wstring>& arguments) {
-  const ULONGLONG deadline = ::GetTickCount64() + kWaitForTheOtherMs;
+bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
+  const RunMode mode = ChooseRunMode(arguments);
+  const Clock::time_point started = Clock::now();
+  std::optional<Clock::time_point> endAwaitedUntil;
+  HWND toldTheSettings = nullptr;
+  HWND toldToLook = nullptr;
   for (;;) {
-    const bool waitedLongEnough = ::GetTickCount64() >= deadline;
+    // The copy before may have ended between our start and now.
+    if (TakeToken(token, std::chrono::milliseconds{0})) return true;
     const HWND other = ::FindWindowW(Einstellungen::kClassName, nullptr);
-    switch (ChooseSecondStart(arguments, LookAt(other), waitedLongEnough)) {
+    const bool waitedLongEnough = Clock::now() - started >= timing::kOtherCopySaysWhatItIs;
+    switch (ChooseSecondStart(mode, LookAt(other, mode), waitedLongEnough)) {
       case SecondStart::kLookAgain:
-        ::Sleep(kLookEveryMs);
+        if (TakeToken(token, timing::kOtherCopyLook)) return true;
         continue;
+      case SecondStart::kEndSilently:
+        return false;
       case SecondStart::kBringSettingsForward:
         BringForward(other);
-        return;
-      case SecondStart::kSayItRunsAsModule:
-        ::MessageBoxW(nullptr, german::box::kModuleRunsText, german::box::kModuleRunsTitle,
-                      MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
-        return;
-      case SecondStart::kEndSilently:
-        return;
+        return false;
+      case SecondStart::kTellHowTheModuleStands:
+        TellHowTheModuleStands(other);
+        return false;
+      case SecondStart::kWaitForItToEnd: {
+        const Clock::time_point now = Clock::now();
+        if (!endAwaitedUntil) endAwaitedUntil = now + timing::kWaitForAnEndingCopy;
+        if (now >= *endAwaitedUntil) return false;
+        // A module whose host is gone would see it only at its next tick.
+        if (other && other != toldToLook) {
+          ::PostMessageW(other, LookAtYourHostMessage(), 0, 0);
+          toldToLook = other;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*endAwaitedUntil - now);
+        if (TakeToken(token, std::min(left, timing::kWaitingModuleLooksAtItsHost))) return true;
+        continue;
+      }
+      case SecondStart::kWaitBehindTheSettings:
+        if (other != toldTheSettings) {
+          ::PostMessageW(other, ModuleWaitsMessage(), 1, 0);
+          toldTheSettings = other;
+        }
+        // The jukebox ended while the user was still in the settings: nobody
+        // is left to take the remote's commands.
+        if (!WindowExists(HostWindowNamedNow())) {
+          ::PostMessageW(other, ModuleWaitsMessage(), 0, 0);
+          return false;
+        }
+        if (TakeToken(token, timing::kWaitingModuleLooksAtItsHost)) return true;
+        continue;
     }
   }
 }

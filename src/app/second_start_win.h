@@ -1,14 +1,17 @@
-// A copy started while another one runs: it looks at the other copy's
-// window, for a few seconds if that copy is still starting, and at most
-// brings it forward or shows one message box. It reads no file, starts and
-// connects nothing and makes no window of its own.
+// A copy that finds another one running: it ends, answers the user, or waits
+// its turn (second_start.h says which, and why).
 #pragma once
+
+#include "util/windows_win.h"
 
 #include <string>
 #include <vector>
 
 namespace tastwerk {
 
-void AnswerSecondStart(const std::vector<std::wstring>& arguments);
+// `token` is the single-instance token this copy opened but does not own.
+// Returns true once this copy owns it and is to run as `arguments` say;
+// false when it is to end.
+bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments);
 
 }  // namespace tastwerk

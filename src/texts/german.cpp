@@ -20,12 +20,16 @@ std::wstring box::PathNotWritable(std::wstring_view path) {
          std::wstring(path) + L"\n\nBitte WinLIRC aus einem Ordner ohne solche Zeichen w\u00e4hlen.";
 }
 
-std::wstring box::ModuleRunsText(bool answered, std::wstring_view status, const LastButton& last) {
-  std::wstring text = kModuleRunsText;
-  if (!answered) return text + L"\n\nDas Modul hat nicht geantwortet; es ist gerade besch\u00e4ftigt.";
-  text += L"\n\n" + std::wstring(status) + L"\n";
+std::wstring box::HowTheModuleStands(std::wstring_view status, const LastButton& last) {
+  std::wstring text = std::wstring(status) + L"\n";
   if (last.button.empty()) return text + L"Noch keine Taste empfangen.";
   return text + L"Letzte Taste: " + last.button + L" \u2192 " + last.outcome + L" um " + last.time;
+}
+
+std::wstring box::ModuleRunsText(std::wstring_view howItStands) {
+  const std::wstring answer =
+      howItStands.empty() ? L"Das Modul antwortet gerade nicht; es ist besch\u00e4ftigt." : std::wstring(howItStands);
+  return std::wstring(kModuleRunsText) + L"\n\n" + answer;
 }
 
 }  // namespace tastwerk::german

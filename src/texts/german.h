@@ -78,14 +78,15 @@ inline constexpr wchar_t kModuleRunsText[] =
     L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.";
 // What the box adds while the module runs: how it stands with WinLIRC, and
 // the last button it received and what became of it, at what time of day.
-// Empty `button` when none came yet; `asked` false when the module did not
-// answer in time.
+// Empty `button` when none came yet.
 struct LastButton {
   std::wstring button;
   std::wstring outcome;  // the command sent, or why nothing was
   std::wstring time;     // "21:04:13"
 };
-std::wstring ModuleRunsText(bool answered, std::wstring_view status, const LastButton& last);
+std::wstring HowTheModuleStands(std::wstring_view status, const LastButton& last);
+// The box: what runs, and how the module stands if it answered in time.
+std::wstring ModuleRunsText(std::wstring_view howItStands);
 inline constexpr std::wstring_view kNothingSentUnassigned = L"nichts gesendet, keiner Funktion zugeordnet";
 inline constexpr std::wstring_view kNothingSentRepeat = L"nichts gesendet, eine Wiederholung";
 // Saving.

@@ -41,6 +41,7 @@ inline constexpr int kSave = 1207;                // cmdSpeichern
 inline constexpr int kWinLircStatus = 1208;       // WinLIRC's state, left of cmdSpeichern
 inline constexpr int kButtonMeaning = 1209;       // what the last button does, under txtWinLIRC
 inline constexpr int kAppComm = 1300;             // AppComm, the host's input box
+inline constexpr int kHowItStands = 1301;         // hidden: the module's answer to a second start
 }  // namespace control_id
 
 // The settings' controls, in keyboard order: the 14 function buttons, the

@@ -42,7 +42,7 @@ void SettingsPanel::CreateControls() {
 
 void SettingsPanel::FillIn(const std::wstring& winLircPath, const KeyMap& keyMap) {
   ::SetWindowTextW(Control(control_id::kWinLircPath), winLircPath.c_str());
-  ::SetWindowTextW(Control(control_id::kWinLircStatus), status_.c_str());
+  ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().data());
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     ::SetWindowTextW(Control(control_id::kFunctionButton + static_cast<int>(i)), keyMap[i].c_str());
   }
@@ -126,7 +126,19 @@ void SettingsPanel::ShowButtonMeaning() {
 void SettingsPanel::ShowStatus(std::wstring_view text) {
   if (status_ == text) return;
   status_ = text;
-  if (controlsMade_) ::SetWindowTextW(Control(control_id::kWinLircStatus), status_.c_str());
+  if (controlsMade_) ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().data());
+}
+
+void SettingsPanel::ShowModuleWaits(bool waits) {
+  moduleWaits_ = waits;
+  if (controlsMade_) ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().data());
+}
+
+std::wstring_view SettingsPanel::StatusLine() const {
+  // What the user most needs to know while the jukebox waits for this
+  // window: that closing it lets the remote act there. A press still shows
+  // its name at the top, so WinLIRC's state is not lost meanwhile.
+  return moduleWaits_ ? german::status::kModuleWaits : std::wstring_view(status_);
 }
 
 bool SettingsPanel::OnActivate(WPARAM state) {

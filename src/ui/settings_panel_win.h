@@ -32,6 +32,9 @@ class SettingsPanel final : public ReceivedKeyView {
   void ShowReceivedKey(const std::wstring& buttonName) override;
   // WinLIRC's state in one line; kept until the controls exist.
   void ShowStatus(std::wstring_view text);
+  // The host has started its module while this window is open, and that
+  // copy waits for it to close (or gave up waiting).
+  void ShowModuleWaits(bool waits);
   // Handles a command from one of the controls; others are left alone.
   void OnCommand(int id, int code);
   // The window moved to a screen of another dpi; `suggested` is where the
@@ -58,6 +61,7 @@ class SettingsPanel final : public ReceivedKeyView {
   KeyMap ShownKeyMap() const;
   void AssignReceivedKey(int functionButton);
   void ShowButtonMeaning();
+  std::wstring_view StatusLine() const;
   void ChooseWinLirc();
   void Save();
 
@@ -67,6 +71,7 @@ class SettingsPanel final : public ReceivedKeyView {
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
   bool controlsMade_ = false;
   std::wstring status_;
+  bool moduleWaits_ = false;
   // The name the line under the path box speaks of: the button pressed
   // last, or the one a function button has just lost. Empty before any.
   std::wstring described_;

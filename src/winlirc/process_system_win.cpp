@@ -54,7 +54,7 @@ std::optional<std::wstring> Win32ProcessSystem::StartMinimized(const std::wstrin
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
     return SystemErrorText(::GetLastError(), GetFileName(path));
   }
-  UniqueHandle process{info.hProcess};
+  started_.reset(info.hProcess);
   UniqueHandle thread{info.hThread};
   return std::nullopt;
 }

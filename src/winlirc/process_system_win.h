@@ -1,6 +1,7 @@
 // The process list, process start and termination, for WinLIRC's supervision.
 #pragma once
 
+#include "util/unique_handle_win.h"
 #include "winlirc/supervision.h"
 
 namespace tastwerk {
@@ -14,6 +15,13 @@ class Win32ProcessSystem final : public ProcessSystem {
   bool SameFileName(std::wstring_view a, std::wstring_view b) override;
   void PumpMessages() override;
   void Wait(int ms) override;
+
+  // The process that the last successful start made, for its watch; empty
+  // once taken.
+  UniqueHandle TakeStartedProcess() { return std::move(started_); }
+
+ private:
+  UniqueHandle started_;
 };
 
 }  // namespace tastwerk

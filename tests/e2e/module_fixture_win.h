@@ -48,6 +48,57 @@ inline std::wstring ControlText(HWND window, int id) {
   return text;
 }
 
+struct MessageBoxSearch {
+  DWORD processId;
+  HWND box;
+};
+
+inline BOOL CALLBACK TakeMessageBoxOf(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<MessageBoxSearch*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  if (owner != search.processId || std::wstring(className) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+  search.box = window;
+  return FALSE;
+}
+
+// A message box of `processId`: a visible top-level dialog of its own.
+inline HWND MessageBoxOf(DWORD processId) {
+  MessageBoxSearch search{processId, nullptr};
+  ::EnumWindows(TakeMessageBoxOf, reinterpret_cast<LPARAM>(&search));
+  return search.box;
+}
+
+// The box `process` shows, or null once it has ended without showing one.
+inline HWND WaitForMessageBoxOrEnd(const ChildProcess& process) {
+  HWND box = nullptr;
+  PollUntil([&] { return (box = MessageBoxOf(process.id())) || !process.IsRunning(); }, 60s);
+  return box;
+}
+
+inline std::wstring WindowText(HWND window) {
+  wchar_t text[1024] = {};
+  ::SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The message: the one static control of the box that holds a text (the
+// other one holds the icon).
+inline std::wstring MessageBoxText(HWND box) {
+  std::wstring message;
+  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[16] = {};
+    ::GetClassNameW(child, className, 16);
+    if (_wcsicmp(className, L"Static") == 0 && !WindowText(child).empty()) message += WindowText(child);
+  }
+  return message;
+}
+
+// Closes a message box as its OK button would.
+inline void CloseBox(HWND box) { ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+
 class ModuleFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -197,7 +197,8 @@ TEST_F(ModuleTest, ASecondCopyEndsAtOnceAndTouchesNothing) {
   Configure(InstallWinLirc());
   ReferenceHost host({L"0", true});
   const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
-  for (const wchar_t* arguments : {L"/Mod", L"", L"/mod", L"/Mod x"}) {
+  // The host's "/Mod" waits behind the settings window instead (its own test).
+  for (const wchar_t* arguments : {L"", L"/mod", L"/Mod x"}) {
     std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\" " + arguments);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->WaitForExit(60s), 0u) << Narrow(arguments);
@@ -270,54 +271,6 @@ TEST_F(ModuleTest, ASecondStartBringsTheSettingsWindowToTheFront) {
   EXPECT_TRUE(tastwerk_->IsRunning());
 }
 
-struct MessageBoxSearch {
-  DWORD processId;
-  HWND box;
-};
-
-BOOL CALLBACK TakeMessageBoxOf(HWND window, LPARAM data) {
-  auto& search = *reinterpret_cast<MessageBoxSearch*>(data);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  wchar_t className[16] = {};
-  ::GetClassNameW(window, className, 16);
-  if (owner != search.processId || std::wstring(className) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
-  search.box = window;
-  return FALSE;
-}
-
-// A message box of `processId`: a visible top-level dialog of its own.
-HWND MessageBoxOf(DWORD processId) {
-  MessageBoxSearch search{processId, nullptr};
-  ::EnumWindows(TakeMessageBoxOf, reinterpret_cast<LPARAM>(&search));
-  return search.box;
-}
-
-// The box `process` shows, or null once it has ended without showing one.
-HWND WaitForMessageBoxOrEnd(const ChildProcess& process) {
-  HWND box = nullptr;
-  PollUntil([&] { return (box = MessageBoxOf(process.id())) || !process.IsRunning(); }, 60s);
-  return box;
-}
-
-std::wstring WindowText(HWND window) {
-  wchar_t text[1024] = {};
-  ::SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
-// The message: the one static control of the box that holds a text (the
-// other one holds the icon).
-std::wstring MessageBoxText(HWND box) {
-  std::wstring message;
-  for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t className[16] = {};
-    ::GetClassNameW(child, className, 16);
-    if (_wcsicmp(className, L"Static") == 0 && !WindowText(child).empty()) message += WindowText(child);
-  }
-  return message;
-}
-
 struct BesideModuleCase {
   const wchar_t* arguments;
   bool says;  // a user's start; the host's own "/Mod" gets no answer
@@ -340,10 +293,14 @@ TEST_F(ModuleTest, ASecondStartBesideTheModuleSaysSoOnlyToAUserAndTouchesNothing
     if (c.says) {
       ASSERT_TRUE(box) << Narrow(c.arguments);
       EXPECT_EQ(WindowText(box), L"Tastwerk");
-      EXPECT_EQ(MessageBoxText(box),
-                L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
-                L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
-                L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.");
+      const std::wstring text = MessageBoxText(box);
+      EXPECT_TRUE(text.starts_with(
+          L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
+          L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
+          L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.\n\n"))
+          << Narrow(text);
+      EXPECT_NE(text.find(L"WinLIRC: verbunden\nNoch keine Taste empfangen."), std::wstring::npos)
+          << "how the module stands: " << Narrow(text);
       EXPECT_TRUE(::GetDlgItem(box, IDOK));
       EXPECT_FALSE(::GetDlgItem(box, IDCANCEL));
       EXPECT_TRUE(second->IsRunning()) << "it ends only once the box is closed";
@@ -457,7 +414,7 @@ TEST_F(ModuleTest, ASecondStartWhileTheFirstIsStillStartingWaitsForItsSettingsWi
   }
   ASSERT_TRUE(hold) << "never caught the first copy before it showed its window, in " << attempts << " starts";
   std::printf("    caught the first copy before it showed, at start %d, its window %s\n", attempts,
-              MarkedRunMode(first) ? "marked" : "not marked yet");
+              ReadMark(first) ? "marked" : "not marked yet");
 
   std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\"");
   ASSERT_TRUE(second);
@@ -482,12 +439,13 @@ TEST_F(ModuleTest, ASecondStartWhileTheFirstIsStillStartingWaitsForItsSettingsWi
 // each moment lasts as long as it likes; the second start is the real one.
 class PlayedFirstCopy {
  public:
-  PlayedFirstCopy() : token_(::CreateMutexW(nullptr, FALSE, L"Local\\Tastwerk.SingleInstance")) {
+  PlayedFirstCopy() : token_(::CreateMutexW(nullptr, TRUE, L"Local\\Tastwerk.SingleInstance")) {
     alone_ = token_ && ::GetLastError() != ERROR_ALREADY_EXISTS;
   }
   ~PlayedFirstCopy() {
+    if (alone_) ::ReleaseMutex(token_.get());
     if (window_) {
-      RemoveRunModeMark(window_);
+      RemoveMarks(window_);
       ::DestroyWindow(window_);
     }
   }
@@ -552,6 +510,8 @@ TEST_F(ModuleTest, AUsersSecondStartWaitsForTheFirstCopyToSayWhatItIsRatherThanG
     }
     ASSERT_TRUE(MarkRunMode(first.window(), *c.mark));
     if (*c.mark == RunMode::kModule) {
+      // A module that has read its host's window, which exists.
+      MarkHostWindow(first.window(), Handle32FromHwnd(first.window()));
       const HWND box = WaitForMessageBoxOrEnd(*second);
       ASSERT_TRUE(box) << c.what;
       EXPECT_EQ(WindowText(box), L"Tastwerk");

@@ -195,12 +195,14 @@ TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
     ::EnumThreadWindows(::GetCurrentThreadId(), FindOurs, reinterpret_cast<LPARAM>(&window_));
     ASSERT_TRUE(window_);
     EXPECT_FALSE(::IsWindowVisible(window_));
-    EXPECT_EQ(MarkedRunMode(window_), mode);
+    ASSERT_TRUE(ReadMark(window_));
+    EXPECT_EQ(ReadMark(window_)->mode, mode);
+    EXPECT_FALSE(ReadMark(window_)->ending);
     if (mode == RunMode::kSettings) {
       static_cast<ModulePlatform&>(*program_).ShowSettings(L"", {});
       PumpWaitingMessages();
       EXPECT_TRUE(::IsWindowVisible(window_));
-      EXPECT_EQ(MarkedRunMode(window_), RunMode::kSettings);
+      EXPECT_EQ(ReadMark(window_)->mode, RunMode::kSettings);
     }
     program_.reset();
     MSG msg;
@@ -211,7 +213,7 @@ TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
   // A window of someone else's carries none.
   const HWND plain = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(plain);
-  EXPECT_EQ(MarkedRunMode(plain), std::nullopt);
+  EXPECT_FALSE(ReadMark(plain));
   ::DestroyWindow(plain);
 }
 
