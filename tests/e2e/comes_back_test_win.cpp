@@ -145,9 +145,14 @@ TEST_F(ComesBackTest, AWinLircTheModuleStartedThatIsKilledIsStartedAgainAndThePr
   // Each start of WinLIRC sends one press once Tastwerk is connected.
   EveryStartRuns("wait-clients 1\n" + std::string(kVolUp) + "\n");
   host_.emplace(ReferenceHost::Options{L"0", true});
+  const double startedAt = testing::NowMs();
   StartTastwerk(L"/Mod");
   ASSERT_EQ(host_->WaitForRecords(2).size(), 2u) << "Register and the first press";
 
+  // Past its first seconds WinLIRC has come up, so its end is a crash, not
+  // a start that failed: that is a matter of time, so time passes here.
+  const double upFor = testing::NowMs() - startedAt;
+  if (upFor < 5500) ::Sleep(static_cast<DWORD>(5500 - upFor));
   KillProcess(processes_, L"winlirc.exe");  // as a crash: exit code 1
   const std::vector<std::string> records = host_->WaitForRecords(3);
   ASSERT_EQ(records.size(), 3u) << "no press after WinLIRC was killed";
