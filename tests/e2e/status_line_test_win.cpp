@@ -42,17 +42,22 @@ TEST_F(StatusLineTest, SaysWhenNoProgramIsChosenOrTheChosenOneIsMissingOrCannotB
   }
 }
 
-TEST_F(StatusLineTest, FollowsAWinLircThatItStartedGoesAwayAndComesBack) {
+// A WinLIRC the user started before Tastwerk is theirs: when it goes,
+// Tastwerk says so and waits for it, and never starts it itself. (One that
+// Tastwerk started is started again after a crash: comes_back_test_win.cpp.)
+TEST_F(StatusLineTest, FollowsAWinLircOfTheUsersThatGoesAwayAndComesBack) {
   const std::wstring winlirc = InstallWinLirc();
   Configure(winlirc);
+  std::optional<ChildProcess> before = StartWinLircBefore(winlirc);
+  ASSERT_TRUE(before);
   StartTastwerk(L"");
   const HWND window = WaitForWindow();
   ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(Says(window, L"WinLIRC: verbunden")) << "started by the program, then connected";
+  EXPECT_TRUE(Says(window, L"WinLIRC: verbunden"));
 
   while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
-  // After a few seconds of failed attempts it no longer counts as starting.
   EXPECT_TRUE(Says(window, L"WinLIRC: keine Verbindung (l\u00e4uft es?)"));
+  EXPECT_FALSE(PollUntil([&] { return WinLircRuns(); }, 3s)) << "the user's WinLIRC is never started by us";
 
   std::optional<ChildProcess> again = ChildProcess::Start(L"\"" + winlirc + L"\"");
   ASSERT_TRUE(again);
