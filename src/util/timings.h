@@ -44,6 +44,18 @@ static_assert(kHostWatch == kWindowsCallsHungAfter,
               "one write under way for a whole watch tick means a host hung inside it");
 static_assert(kFirstReconnect <= kLongestReconnect);
 
+// The pauses before attempt `attempts` (the first comes at once): 250 ms,
+// doubling, then 2 s each.
+constexpr milliseconds ReconnectDelaysBefore(int attempts) {
+  milliseconds total{0};
+  milliseconds next = kFirstReconnect;
+  for (int attempt = 1; attempt < attempts; ++attempt) {
+    total += next;
+    next = next * 2 > kLongestReconnect ? kLongestReconnect : next * 2;
+  }
+  return total;
+}
+
 // Closing WinLIRC gives it about a second to go: ten looks, 100 ms apart.
 inline constexpr milliseconds kCloseLook{100};
 inline constexpr int kCloseLooks = 10;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace tastwerk {
 namespace {
 
@@ -47,7 +50,7 @@ TEST(WinLircStatus, FollowsTheConnectionAndAProgramChosenAgain) {
   EXPECT_EQ(status.state(), WinLircState::kConnected);
   status.NotConnected();  // WinLIRC went away
   EXPECT_EQ(status.state(), WinLircState::kStarting) << "it may be restarting";
-  for (int i = 0; i < WinLircStatus::kAttemptsWhileStarting; ++i) status.NotConnected();
+  for (int i = 0; i < kAttemptsWhileStarting; ++i) status.NotConnected();
   EXPECT_EQ(status.state(), WinLircState::kNoConnection);
   status.Started(L"C:\\y\\winlirc.exe", WinLircStart::kStarted);  // the user picked it again
   EXPECT_EQ(status.state(), WinLircState::kStarting);
@@ -89,15 +92,17 @@ TEST(WinLircStatus, AWinLircWeStartedThatEndedIsSaidUntilItRunsAgain) {
   EXPECT_EQ(StatusText(WinLircState::kEndedAtItsStart), L"WinLIRC: nach dem Start beendet");
 }
 
-TEST(WinLircStatus, TextsAreShortGermanLines) {
-  for (WinLircState state : {WinLircState::kNoProgramChosen, WinLircState::kProgramMissing, WinLircState::kRefused,
-                             WinLircState::kStarting, WinLircState::kConnected, WinLircState::kNoConnection,
-                             WinLircState::kEndedByUser, WinLircState::kEndedAtItsStart,
-                             WinLircState::kCrashedTooOften}) {
-    const std::wstring_view text = StatusText(state);
-    EXPECT_EQ(text.substr(0, 9), L"WinLIRC: ");
-    EXPECT_LE(text.size(), 40u) << "it must fit beside the save button";
+TEST(WinLircStatus, EveryStateIsOneRowWithAShortGermanLineOfItsOwn) {
+  std::vector<WinLircState> seen;
+  for (const WinLircStatusRow& row : kWinLircStatusRows) {
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), row.state), 0) << "one row per state";
+    seen.push_back(row.state);
+    EXPECT_EQ(StatusText(row.state), row.text);
+    EXPECT_EQ(row.text.substr(0, 9), L"WinLIRC: ");
+    EXPECT_LE(row.text.size(), 40u) << "it must fit beside the save button";
   }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(WinLircState::kNoConnection) + 1) << "every state has its row";
+  EXPECT_TRUE(kWinLircStatusRows.back().holds(WinLircFacts{})) << "the last row holds when no other does";
   EXPECT_EQ(StatusText(WinLircState::kConnected), L"WinLIRC: verbunden");
   EXPECT_EQ(StatusText(WinLircState::kRefused), L"WinLIRC: kann nicht gestartet werden");
 }
