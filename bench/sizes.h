@@ -2,6 +2,8 @@
 // measurements share. Portable, no Windows header.
 #pragma once
 
+#include "util/timings.h"
+
 #include <chrono>
 #include <cstddef>
 
@@ -30,6 +32,8 @@ inline constexpr Sizes kSmokeRun{1, 200, 1, 2, 300, 300, 500, 1000, 300, 1};
 // and writes anyway (255 polls 10 ms apart); a quiet spell longer than that
 // means nothing more is coming.
 inline constexpr std::chrono::milliseconds kQuietAfterStall{4000};
+static_assert(kQuietAfterStall > tastwerk::timing::kEmptyWindowWait + tastwerk::timing::kHostPoll,
+              "a quiet spell must outlast the longest a text waits for the host's window");
 // Idle threads' context switches are read this often: a wake-up of a
 // program under Wine takes well under a millisecond.
 inline constexpr int kWakeupSampleMs = 2;

@@ -89,7 +89,6 @@ class ModuleLife {
   void OnWinLircRestartDue();
 
   const KeyMap& keyMap() const { return keyMap_; }
-  bool unloading() const { return unloading_; }
   const ModulePaths& paths() const { return paths_; }
 
  private:

@@ -4,8 +4,7 @@ namespace tastwerk {
 
 ModulePaths InitPaths(std::wstring_view appData) {
   ModulePaths paths;
-  paths.appDataDir = std::wstring(appData) + L"\\Klangbolt 6";
-  paths.moduleDir = paths.appDataDir + L"\\Module";
+  paths.moduleDir = std::wstring(appData) + L"\\Klangbolt 6\\Module";
   return paths;
 }
 

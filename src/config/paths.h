@@ -7,8 +7,7 @@
 namespace tastwerk {
 
 struct ModulePaths {
-  std::wstring appDataDir;  // <application data>\Klangbolt 6
-  std::wstring moduleDir;   // <application data>\Klangbolt 6\Module
+  std::wstring moduleDir;  // <application data>\Klangbolt 6\Module
 
   std::wstring SettingsFile() const { return moduleDir + L"\\Fernbedienung.ini"; }
   std::wstring HostFile() const { return moduleDir + L"\\Module.ini"; }

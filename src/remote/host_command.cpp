@@ -3,13 +3,14 @@
 namespace tastwerk {
 namespace {
 
-bool IsDigit(std::wstring_view buttonName, const NumberFormat& numbers) {
+// A button name that reads as a number from 0 to 9 enters that digit.
+bool NamesADigit(std::wstring_view buttonName, const NumberFormat& numbers) {
   const std::optional<double> value = ReadLocaleNumber(buttonName, numbers);
   return value && !(*value < 0) && !(*value > 9);
 }
 
 bool IsDigitPress(std::wstring_view buttonName, std::uint64_t repeatCount, const NumberFormat& numbers) {
-  return repeatCount == 0 && IsDigit(buttonName, numbers);
+  return repeatCount == 0 && NamesADigit(buttonName, numbers);
 }
 
 }  // namespace
@@ -32,7 +33,7 @@ std::wstring GetHostCommand(std::wstring_view buttonName, std::uint64_t repeatCo
 
 SentNothing WhySentNothing(std::wstring_view buttonName, std::uint64_t repeatCount, const KeyMap& keyMap,
                            const NumberFormat& numbers) {
-  if (repeatCount != 0 && IsDigit(buttonName, numbers)) return SentNothing::kRepeatOfFirstPressOnly;
+  if (repeatCount != 0 && NamesADigit(buttonName, numbers)) return SentNothing::kRepeatOfFirstPressOnly;
   for (const std::wstring& assigned : keyMap) {
     if (assigned == buttonName) return SentNothing::kRepeatOfFirstPressOnly;
   }

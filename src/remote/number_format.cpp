@@ -7,7 +7,7 @@
 namespace tastwerk {
 namespace {
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDecimalDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Consumes `token` at the front of `text` when it stands there.
 bool Take(std::wstring_view& text, std::wstring_view token) {
@@ -21,14 +21,14 @@ bool Take(std::wstring_view& text, std::wstring_view token) {
 std::size_t TakeDigits(std::wstring_view& text, std::wstring_view thousands, std::string& out) {
   std::size_t taken = 0;
   while (!text.empty()) {
-    if (IsDigit(text.front())) {
+    if (IsDecimalDigit(text.front())) {
       out.push_back(static_cast<char>(text.front()));
       text.remove_prefix(1);
       ++taken;
       continue;
     }
     std::wstring_view rest = text;
-    if (taken > 0 && Take(rest, thousands) && !rest.empty() && IsDigit(rest.front())) {
+    if (taken > 0 && Take(rest, thousands) && !rest.empty() && IsDecimalDigit(rest.front())) {
       text = rest;
       continue;
     }

@@ -50,8 +50,10 @@ bool IsProcessRunning(ProcessSystem& system, std::wstring_view fileName);
 // Terminates the first process of that name, and no other.
 void KillProcess(ProcessSystem& system, std::wstring_view fileName);
 
-// Asks the process of that name to end once, then looks for it ten times,
-// waiting 100 ms (handling messages) after each look. True when it is gone.
+// Terminates the process of that name once (it gets no chance to save
+// anything; WinLIRC keeps nothing that needs it), then looks for it ten
+// times, waiting 100 ms (handling messages) after each look. True when it
+// is gone.
 bool CloseApp(ProcessSystem& system, std::wstring_view fileName);
 
 // kRefused: the file is there, but the system would not start it (it is no

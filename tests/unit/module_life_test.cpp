@@ -196,7 +196,7 @@ TEST_F(ModuleLifeTest, OtherHostTextsAreDropped) {
   module_.StartUp({L"/Mod"});
   for (const wchar_t* text : {L"appclose", L"AppClose ", L"Register", L"", L"APPCLOSE"}) module_.OnHostText(text);
   EXPECT_EQ(platform_.destroyed, 0);
-  EXPECT_FALSE(module_.unloading());
+  EXPECT_FALSE(host_.closed) << "the way to the host stays open";
 }
 
 TEST_F(ModuleLifeTest, UnloadsOnceWhateverArrivesWhileWinLircIsBeingClosed) {

@@ -31,7 +31,7 @@ class FakeIni final : public IniStore {
 
 TEST(InitPaths, BuildsTheHostFoldersBelowApplicationData) {
   const ModulePaths paths = InitPaths(L"C:\\Users\\Ute\\AppData\\Roaming");
-  EXPECT_EQ(paths.appDataDir, L"C:\\Users\\Ute\\AppData\\Roaming\\Klangbolt 6");
+  EXPECT_EQ(paths.moduleDir, L"C:\\Users\\Ute\\AppData\\Roaming\\Klangbolt 6\\Module");
   EXPECT_EQ(paths.SettingsFile(), L"C:\\Users\\Ute\\AppData\\Roaming\\Klangbolt 6\\Module\\Fernbedienung.ini");
   EXPECT_EQ(paths.HostFile(), L"C:\\Users\\Ute\\AppData\\Roaming\\Klangbolt 6\\Module\\Module.ini");
   EXPECT_EQ(InitPaths(L"").SettingsFile(), L"\\Klangbolt 6\\Module\\Fernbedienung.ini");
