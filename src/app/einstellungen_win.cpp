@@ -231,10 +231,12 @@ void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcom
 void Einstellungen::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
 
 void Einstellungen::StartTimer(PressFlow::Timer timer, int ms) {
+  windowThread_.Check("StartTimer");
   if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(ms), nullptr);
 }
 
 void Einstellungen::StopTimer(PressFlow::Timer timer) {
+  windowThread_.Check("StopTimer");
   if (window_) ::KillTimer(window_, TimerId(timer));
 }
 
@@ -249,6 +251,7 @@ bool Einstellungen::HostWindowExists(std::int32_t hostWindow) {
 }
 
 void Einstellungen::SetHostWatch(bool on) {
+  windowThread_.Check("SetHostWatch");
   if (!window_) return;
   if (on) {
     ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
@@ -285,6 +288,7 @@ void Einstellungen::OnWinLircEnded(WPARAM watch) {
 }
 
 void Einstellungen::ScheduleWinLircRestart(std::chrono::milliseconds delay) {
+  windowThread_.Check("ScheduleWinLircRestart");
   if (window_) ::SetTimer(window_, kWinLircRestartTimer, static_cast<UINT>(delay.count()), nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "host/host_window_win.h"
 #include "ui/settings_panel_win.h"
 #include "util/file_log_win.h"
+#include "util/thread_check.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
@@ -91,6 +92,9 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   void StartTimer(PressFlow::Timer timer, int ms) override;
   void StopTimer(PressFlow::Timer timer) override;
 
+  // Timers belong to the thread of the window they are set on: set from
+  // another, SetTimer fails without a word.
+  ThreadCheck windowThread_;
   RunMode runMode_ = RunMode::kSettings;  // what the window is marked with
   HWND window_ = nullptr;
   HWND appComm_ = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/layout.h"
 #include "ui/layout_fonts_win.h"
 #include "util/message_pump_win.h"
+#include "util/thread_check.h"
 #include "util/unique_handle_win.h"
 #include "util/window_text_win.h"
 #include "util/windows_win.h"
@@ -187,6 +188,25 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
 
 // Hidden in both run modes until the settings are shown, the window says
 // which it is by its mark, from the moment CreateWindowEx returns.
+std::vector<std::string> wrongThreadCalls;
+void RecordWrongThread(const char* what) { wrongThreadCalls.push_back(what); }
+
+// SetTimer from another thread than the window's fails without a word, so
+// the timers say when they are asked from one.
+TEST_F(WindowTest, ATimerAskedForFromAnotherThreadIsReportedThere) {
+  program_.emplace();
+  ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr), RunMode::kModule));
+  wrongThreadCalls.clear();
+  const WrongThreadHandler before = SetWrongThreadHandler(RecordWrongThread);
+  auto& flowPlatform = static_cast<PressFlow::Platform&>(*program_);
+  flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000);
+  flowPlatform.StopTimer(PressFlow::Timer::kReconnect);
+  std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000); }).join();
+  std::thread([&] { static_cast<ModulePlatform&>(*program_).SetHostWatch(false); }).join();
+  SetWrongThreadHandler(before);
+  EXPECT_EQ(wrongThreadCalls, (std::vector<std::string>{"StartTimer", "SetHostWatch"}));
+}
+
 TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
   for (const RunMode mode : {RunMode::kModule, RunMode::kSettings}) {
     window_ = nullptr;

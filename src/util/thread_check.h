@@ -1,0 +1,35 @@
+// Calls that must run on one thread (the window's: its timers, its
+// messages) say so in code, not in a comment: SetTimer called from another
+// thread fails without a word, and a handler that runs on the wrong thread
+// races with the one it was written for. A ThreadCheck remembers the thread
+// that made it; Check() on any other is a fault, found where it happens.
+#pragma once
+
+#include <thread>
+
+namespace tastwerk {
+
+// What a call on the wrong thread does: a build with assertions stops the
+// program there, with `what` on standard error; a build without them goes
+// on. A test puts its own handler in place to see the check fire. Returns
+// the handler before.
+using WrongThreadHandler = void (*)(const char* what);
+WrongThreadHandler SetWrongThreadHandler(WrongThreadHandler handler);
+
+class ThreadCheck {
+ public:
+  ThreadCheck() : owner_(std::this_thread::get_id()) {}
+
+  bool OnItsThread() const { return std::this_thread::get_id() == owner_; }
+  // `what` names the call, for whoever reads the report.
+  void Check(const char* what) const {
+    if (!OnItsThread()) ReportWrongThread(what);
+  }
+
+ private:
+  static void ReportWrongThread(const char* what);
+
+  std::thread::id owner_;
+};
+
+}  // namespace tastwerk
