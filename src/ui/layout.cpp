@@ -57,8 +57,6 @@ std::vector<LayoutRow> SettingsLayout() {
 
 LayoutRow HostInputBoxRow() { return {control_id::kAppComm, ControlKind::kHiddenEdit, L"", 1560, 5160, 855, 375}; }
 
-int TwipsToPixels(int twips, int dpi) { return (twips * dpi + 720) / 1440; }
-
 PixelRect ControlRect(const LayoutRow& row, int dpi) {
   const int left = TwipsToPixels(row.left, dpi);
   const int top = TwipsToPixels(row.top, dpi);

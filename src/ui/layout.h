@@ -1,7 +1,11 @@
-// The settings window's controls, where they stand and what they say. Places
-// and sizes are in twips (1440 per inch), measured from the top left of the
-// client area; at 96 dpi a pixel is 15 twips.
+// The settings window's table of controls: where they stand, what they say,
+// in which font. Places and sizes are in twips (1440 per inch, twips.h),
+// measured from the top left of the client area; the controls' identifiers
+// are in control_ids.h.
 #pragma once
+
+#include "ui/control_ids.h"
+#include "ui/twips.h"
 
 #include <string_view>
 #include <vector>
@@ -26,24 +30,6 @@ struct LayoutRow {
 inline constexpr int kClientWidthTwips = 7470;
 inline constexpr int kClientHeightTwips = 5595;
 
-// Control identifiers, also how tests find the controls.
-namespace control_id {
-inline constexpr int kFunctionButton = 1000;  // + function index 0-13 (Command1)
-inline constexpr int kFunctionLabel = 1100;   // + function index 0-13 (Label1-Label14)
-inline constexpr int kReceivedKeyCaption = 1200;  // Label15
-inline constexpr int kReceivedKey = 1201;         // lblReceivedKey
-inline constexpr int kKeyDelete = 1202;           // cmdKeyDelete
-inline constexpr int kWinLircCaption = 1203;      // Label17
-inline constexpr int kWinLircPath = 1204;         // txtWinLIRC
-inline constexpr int kSelectWinLirc = 1205;       // cmdSelectWinLIRC
-inline constexpr int kHint = 1206;                // Label16
-inline constexpr int kSave = 1207;                // cmdSpeichern
-inline constexpr int kWinLircStatus = 1208;       // WinLIRC's state, left of cmdSpeichern
-inline constexpr int kButtonMeaning = 1209;       // what the last button does, under txtWinLIRC
-inline constexpr int kAppComm = 1300;             // AppComm, the host's input box
-inline constexpr int kHowItStands = 1301;         // hidden: the module's answer to a second start
-}  // namespace control_id
-
 // The settings' controls, in keyboard order: the 14 function buttons, the
 // path box, "...", "Konfiguration speichern", "löschen", then the labels,
 // which take no focus.
@@ -52,14 +38,6 @@ std::vector<LayoutRow> SettingsLayout();
 // The host's input box, which the window makes for itself in both run modes.
 // Hidden and never focused, it still has its place in the form.
 LayoutRow HostInputBoxRow();
-
-// Twips to pixels at `dpi`, rounded to the nearest pixel.
-int TwipsToPixels(int twips, int dpi);
-
-struct PixelRect {
-  int left, top, width, height;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // A control's place at `dpi`. Its edges are rounded, not its size, so that
 // controls whose edges meet or line up in twips still do in pixels.
