@@ -3,7 +3,7 @@
 #include "config/ini_file_win.h"
 #include "config/paths.h"
 #include "config/settings.h"
-#include "util/file_path_win.h"
+#include "util/file_path.h"
 #include "util/windows_win.h"
 
 #include "ascii_text.h"

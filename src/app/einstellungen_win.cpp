@@ -1,15 +1,14 @@
 #include "app/einstellungen_win.h"
 
 #include "app/run_mode_mark_win.h"
-#include "remote/number_format_win.h"
+#include "remote/number_format.h"
 #include "texts/german.h"
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
 #include "ui/resource_ids.h"
 #include "util/ansi_win.h"
-#include "util/file_path_win.h"
+#include "util/file_path.h"
 #include "util/timings.h"
-#include "util/window_text_win.h"
 
 #include <shlobj.h>
 

@@ -8,7 +8,7 @@
 #include "config/settings.h"
 #include "host/host_window_win.h"
 #include "texts/german.h"
-#include "util/file_path_win.h"
+#include "util/file_path.h"
 #include "util/timings.h"
 
 #include <shlobj.h>

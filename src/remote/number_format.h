@@ -23,4 +23,8 @@ struct NumberFormat {
 // A number too large or too small for a double is not taken as a number.
 std::optional<double> ReadLocaleNumber(std::wstring_view text, const NumberFormat& format);
 
+// How the current user's locale writes numbers. Windows only
+// (number_format_win.cpp).
+NumberFormat UserNumberFormat();
+
 }  // namespace tastwerk

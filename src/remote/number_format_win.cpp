@@ -1,4 +1,4 @@
-#include "remote/number_format_win.h"
+#include "remote/number_format.h"
 
 #include "util/windows_win.h"
 

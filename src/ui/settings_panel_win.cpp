@@ -1,6 +1,6 @@
 #include "ui/settings_panel_win.h"
 
-#include "remote/number_format_win.h"
+#include "remote/number_format.h"
 #include "texts/german.h"
 #include "ui/button_meaning.h"
 #include "ui/choose_winlirc_win.h"
@@ -8,7 +8,6 @@
 #include "ui/layout_control_win.h"
 #include "ui/save_settings_win.h"
 #include "ui/window_dpi_win.h"
-#include "util/window_text_win.h"
 
 #include <optional>
 #include <utility>

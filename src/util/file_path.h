@@ -20,4 +20,8 @@ std::wstring GetFolder(std::wstring_view path);
 // folder that is current on drive C. Empty when `path` names no folder.
 std::wstring GetStartFolder(std::wstring_view path);
 
+// The file-system path of a shell folder (CSIDL_APPDATA and the like), or
+// empty when the system cannot name it. Windows only (file_path_win.cpp).
+std::wstring GetSpecialFolder(int csidl);
+
 }  // namespace tastwerk

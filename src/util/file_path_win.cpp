@@ -1,4 +1,4 @@
-#include "util/file_path_win.h"
+#include "util/file_path.h"
 
 #include "util/windows_win.h"
 

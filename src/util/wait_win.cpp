@@ -1,7 +1,7 @@
 #include "util/wait_win.h"
 
 #include "util/ansi_win.h"
-#include "util/message_pump_win.h"
+#include "util/dialog_keys_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
@@ -82,6 +82,20 @@ void Wait(int ms) {
     }
   }
   WaitByClock(deadline, quitting);
+}
+
+bool PumpWaitingMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return true;
+    }
+    if (HandleDialogKey(msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return false;
 }
 
 }  // namespace tastwerk

@@ -1,5 +1,5 @@
-// Holds up the caller for a number of milliseconds while window messages keep
-// being handled, so sockets, the host's "AppClose" and timers are served
+// Handling window messages while the caller waits: for a number of
+// milliseconds, or for the messages that wait now, so sockets, the host's "AppClose" and timers are served
 // during the wait (and may run their handlers nested inside it).
 #pragma once
 
@@ -12,6 +12,13 @@ namespace tastwerk {
 // one (from a handler it ran) ends this one too: both share one timer, and
 // the nested wait leaves it signalled. Negative counts wait 0 ms.
 void Wait(int ms);
+
+// Dispatches all waiting messages and returns, the way a long operation
+// keeps the program responsive while it waits. A WM_QUIT found here is put
+// back, so the message loop further up still sees it and ends the program;
+// the result says so, because from then on the queue is never empty and a
+// wait that wakes for messages would wake at once, again and again.
+bool PumpWaitingMessages();
 
 // The name of the shared timer: this executable's file name without its
 // extension, followed by "Timer".

@@ -1,6 +1,5 @@
 #include "winlirc/process_system_win.h"
 
-#include "util/message_pump_win.h"
 #include "util/system_error_text_win.h"
 #include "util/unique_handle_win.h"
 #include "util/wait_win.h"

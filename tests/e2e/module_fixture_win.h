@@ -7,7 +7,7 @@
 #include "config/settings.h"
 #include "host/host_window_win.h"
 #include "ui/layout.h"
-#include "util/file_path_win.h"
+#include "util/file_path.h"
 #include "winlirc/process_system_win.h"
 #include "winlirc/supervision.h"
 

@@ -2,7 +2,7 @@
 #include "config/ini_file_win.h"
 #include "config/paths.h"
 #include "config/settings.h"
-#include "util/file_path_win.h"
+#include "util/file_path.h"
 
 #include "test_files_win.h"
 #include "util/ansi_win.h"

@@ -5,7 +5,7 @@
 #include "texts/german.h"
 #include "ui/layout.h"
 #include "util/ansi_win.h"
-#include "util/file_path_win.h"
+#include "util/file_path.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
 #include "winlirc/supervision.h"

@@ -7,10 +7,10 @@
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
 #include "ui/layout_fonts_win.h"
-#include "util/message_pump_win.h"
+#include "util/wait_win.h"
 #include "util/thread_check.h"
 #include "util/unique_handle_win.h"
-#include "util/window_text_win.h"
+#include "ui/layout_control_win.h"
 #include "util/windows_win.h"
 
 #include "expected_layout.h"
