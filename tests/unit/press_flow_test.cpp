@@ -111,6 +111,37 @@ TEST_F(PressFlowTest, WithTheSettingsWindowShownNamesAreShownAndNothingIsSent) {
   EXPECT_EQ(window_.shownNames, (std::vector<std::wstring>{L"VOL_UP", L"VOL_UP", L"7", L"UNASSIGNED"}));
 }
 
+// The settings window reads on the window's thread, where it shows the
+// names: the channel's thread, which has no host to write to, never feeds.
+TEST_F(PressFlowTest, WithTheSettingsWindowTheChannelsThreadIsNeverAskedToRead) {
+  FakeSender host;
+  FakeLink link;
+  PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_);
+  flow.Connect();  // as at start-up: the connection is made before the window is shown
+  flow.ShowNamesIn(window_);
+  Tell(flow, News::kConnected);
+  EXPECT_EQ(host.feeder, nullptr);
+  link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
+  Tell(flow, News::kData);
+  EXPECT_EQ(window_.shownNames, std::vector<std::wstring>{L"VOL_UP"});
+}
+
+// Before the system says the connection is made, a read would find a
+// socket not yet connected, which reads as its end.
+TEST_F(PressFlowTest, NothingIsReadFromANewConnectionBeforeItIsKnownToBeConnected) {
+  Tell(flow_, News::kClosed);
+  flow_.OnTimer(Timer::kReconnect);  // the next connection is on its way
+  link_.unread.push_back("0000000000000001 00 VOL_UP demo\n");
+  const int reads = link_.reads;
+  flow_.Feed();  // the channel's thread, done with what it had
+  Tell(flow_, News::kData);
+  EXPECT_EQ(link_.reads, reads);
+  EXPECT_TRUE(Commands().empty());
+  Tell(flow_, News::kConnected);
+  flow_.Feed();
+  EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
+}
+
 TEST_F(PressFlowTest, ABurstOfManyLinesInOneReadIsHandedOverWhole) {
   // Under load lircd hands over hundreds of lines in one read.
   std::string burst;
@@ -258,12 +289,14 @@ TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConne
   flow_.OnTimer(Timer::kReconnect);  // a fresh attempt, as after a loss
   EXPECT_EQ(link_.connects, 2);
   link_.reconnectDelays.clear();
+  const int closes = link_.closes;
   for (int i = 0; i < 5; ++i) {
     Tell(flow_, News::kConnectFailed);
     flow_.OnTimer(Timer::kReconnect);
   }
   EXPECT_EQ(link_.reconnectDelays, (std::vector<int>{250, 500, 1000, 2000, 2000}));
   EXPECT_EQ(link_.connects, 7);
+  EXPECT_EQ(link_.closes, closes + 5) << "a failed attempt's socket is closed at once, not at the next attempt";
   EXPECT_FALSE(link_.Runs(Timer::kReconnect)) << "each attempt stops the timer";
   Tell(flow_, News::kConnected);
   Tell(flow_, News::kClosed);  // WinLIRC went away after a while
