@@ -392,7 +392,8 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
   Tell(flow, News::kConnected);
   link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
   Tell(flow, News::kData);
-  EXPECT_EQ(log.lines().back(), L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
+  EXPECT_EQ(log.lines().back(),
+            L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
 }
 
 TEST_F(PressFlowTest, WithTheLogOffNoLineIsMade) {
