@@ -56,21 +56,18 @@ void PressFlow::OnTimer(Timer timer) {
     platform_.StopTimer(Timer::kReconnect);
     StartConnecting();
   } else {
-    CheckForAStuckHost();
+    LookAtTheHost();
   }
 }
 
 void PressFlow::OnHostSlow() {
   Locked lock(lock_);
-  if (!closed_) WatchTheHost();
+  if (!closed_) Follow(watch_.HostIsSlow(host_.WrittenCount()));
 }
 
 void PressFlow::OnHostWatchTick() {
   Locked lock(lock_);
-  if (closed_) return;
-  const std::size_t write = host_.WriteUnderWay();
-  if (write != 0 && write == writeAtLastTick_) WatchTheHost();
-  writeAtLastTick_ = write;
+  if (!closed_) Follow(watch_.WatchTick(host_.WriteUnderWay(), host_.WrittenCount()));
 }
 
 void PressFlow::Close() {
@@ -121,9 +118,9 @@ void PressFlow::OnClosed() {
   while (platform_.ReadSome(rest) == Read::kMaybeMore) {
   }
   Take(rest);
-  // A stuck host keeps only a bounded backlog, however much the connection
-  // held.
-  if (checksWithoutProgress_ >= kChecksUntilStuck) LogDropped(DropTheNewest());
+  // A host stuck now keeps only a bounded backlog, however much the
+  // connection held; one that took a text since keeps it all.
+  if (watch_.Stuck()) LogDropped(DropTheNewest());
   reading_ = false;
   platform_.CloseConnection();
   if (log_.on()) log_.Write(german::log::kConnectionEnded);
@@ -206,21 +203,6 @@ void PressFlow::LogLine(std::string_view line, std::wstring_view outcome) {
   log_.Write(german::log::FromWinLirc(EscapedBytes(line), outcome));
 }
 
-void PressFlow::WatchTheHost() {
-  if (watchingTheHost_) return;
-  if (log_.on()) log_.Write(german::log::kHostIsSlow);
-  watchingTheHost_ = true;
-  writtenAtLastCheck_ = host_.WrittenCount();
-  checksWithoutProgress_ = 0;
-  platform_.StartTimer(Timer::kStuckHostCheck, kStuckHostCheckMs);
-}
-
-void PressFlow::StopWatchingTheHost() {
-  if (watchingTheHost_ && log_.on()) log_.Write(german::log::kHostTookEverything);
-  watchingTheHost_ = false;
-  platform_.StopTimer(Timer::kStuckHostCheck);
-}
-
 void PressFlow::ScheduleReconnect() {
   const int delay = reconnectDelay_.Next();
   if (log_.on()) log_.Write(german::log::NextAttemptIn(delay));
@@ -230,21 +212,30 @@ void PressFlow::ScheduleReconnect() {
 // A host that takes texts, however slowly, is caught up with all that
 // waits; one that takes none for seconds loses the newest presses, since
 // WinLIRC comes first.
-void PressFlow::CheckForAStuckHost() {
-  if (!watchingTheHost_ || (host_.Idle() && waiting_.empty())) {
-    StopWatchingTheHost();
-    return;
+void PressFlow::LookAtTheHost() {
+  const SlowHostWatch::Step step = watch_.Look(host_.WrittenCount(), host_.Idle() && waiting_.empty());
+  // Behind a host that still holds texts up nobody reads the connection, so
+  // its end is looked for here: the reconnect need not wait for the backlog.
+  if (watch_.Watching() && reading_ && platform_.PeerHasEnded()) EndFound();
+  Follow(step);
+}
+
+void PressFlow::Follow(SlowHostWatch::Step step) {
+  switch (step) {
+    case SlowHostWatch::Step::kNothing:
+      break;
+    case SlowHostWatch::Step::kStartLooking:
+      if (log_.on()) log_.Write(german::log::kHostIsSlow);
+      platform_.StartTimer(Timer::kStuckHostCheck, kStuckHostCheckMs);
+      break;
+    case SlowHostWatch::Step::kStopLooking:
+      if (log_.on()) log_.Write(german::log::kHostTookEverything);
+      platform_.StopTimer(Timer::kStuckHostCheck);
+      break;
+    case SlowHostWatch::Step::kReadOnDroppingTheNewest:
+      ReadOnDroppingTheNewest();
+      break;
   }
-  // Behind a slow host nobody reads the connection, so its end is looked
-  // for here: the reconnect need not wait for the backlog.
-  if (reading_ && platform_.PeerHasEnded()) EndFound();
-  const std::size_t written = host_.WrittenCount();
-  if (written != writtenAtLastCheck_) {
-    writtenAtLastCheck_ = written;
-    checksWithoutProgress_ = 0;
-    return;
-  }
-  if (++checksWithoutProgress_ >= kChecksUntilStuck) ReadOnDroppingTheNewest();
 }
 
 void PressFlow::ReadOnDroppingTheNewest() {

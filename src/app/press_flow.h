@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/reconnect.h"
+#include "app/slow_host_watch.h"
 #include "host/host_sender.h"
 #include "remote/functions.h"
 #include "remote/host_command.h"
@@ -98,7 +99,7 @@ class PressFlow final : public Feeder {
   // Once the host is slow to take a text, it is looked at until it has
   // taken all.
   static constexpr int kStuckHostCheckMs = static_cast<int>(timing::kStuckHostLook.count());
-  static constexpr int kChecksUntilStuck = timing::kLooksUntilStuck;
+  static constexpr int kChecksUntilStuck = SlowHostWatch::kLooksUntilStuck;
   // A flood must not keep a thread busy for long: 16 helpings a look, or a
   // feed, at most.
   static constexpr int kHelpingsPerStuckCheck = 16;
@@ -160,10 +161,10 @@ class PressFlow final : public Feeder {
   bool HandleLine(std::string_view line) TW_REQUIRES(lock_);
   void LogLine(std::string_view line, std::wstring_view outcome) TW_REQUIRES(lock_);
   bool Busy() TW_REQUIRES(lock_) { return waiting_.size() >= kMaxWaitingLines || !host_.HasRoom(); }
-  void WatchTheHost() TW_REQUIRES(lock_);
-  void StopWatchingTheHost() TW_REQUIRES(lock_);
   void ScheduleReconnect() TW_REQUIRES(lock_);
-  void CheckForAStuckHost() TW_REQUIRES(lock_);
+  void LookAtTheHost() TW_REQUIRES(lock_);
+  // Does what the watch of a slow host says.
+  void Follow(SlowHostWatch::Step step) TW_REQUIRES(lock_);
   // WinLIRC writes to its clients with a blocking send on the thread that
   // receives IR, so a connection that fills up would stall it for every
   // program: at a stuck host we read on and drop the newest presses.
@@ -189,10 +190,7 @@ class PressFlow final : public Feeder {
   // Connected, and its end not found yet: only then is the socket read
   // (the rest of it once more when the window's thread ends it).
   bool reading_ TW_GUARDED_BY(lock_) = false;
-  bool watchingTheHost_ TW_GUARDED_BY(lock_) = false;
-  std::size_t writtenAtLastCheck_ TW_GUARDED_BY(lock_) = 0;
-  int checksWithoutProgress_ TW_GUARDED_BY(lock_) = 0;
-  std::size_t writeAtLastTick_ TW_GUARDED_BY(lock_) = 0;
+  SlowHostWatch watch_ TW_GUARDED_BY(lock_);
   bool closed_ TW_GUARDED_BY(lock_) = false;
   LastPress lastPress_ TW_GUARDED_BY(lock_);
 };

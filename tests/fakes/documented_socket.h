@@ -78,6 +78,12 @@ class DocumentedSocket final : public PressFlow::Platform {
     std::lock_guard lock(mutex_);
     return running_.count(timer) != 0;
   }
+  // How often `timer` fires; 0 while it does not run.
+  int Period(Timer timer) {
+    std::lock_guard lock(mutex_);
+    const auto found = running_.find(timer);
+    return found == running_.end() ? 0 : found->second;
+  }
   std::uintptr_t current() {
     std::lock_guard lock(mutex_);
     return connection_;
@@ -136,12 +142,11 @@ class DocumentedSocket final : public PressFlow::Platform {
   bool PeerHasEnded() override {
     std::lock_guard lock(mutex_);
     if (!open_ || !byEvent_) return false;
-    // WSAEnumNetworkEvents: hands over and clears what was recorded, and
-    // resets the event; the window object remembers the end and sets the
-    // event again for the reader.
+    // WSAEnumNetworkEvents: hands over what was recorded and resets the
+    // event, but enables no notice again (for FD_READ only a recv does);
+    // the window object remembers the end and sets the event again for the
+    // reader.
     if (endRecorded_) endSeen_ = true;
-    endRecorded_ = false;
-    readRecorded_ = false;
     port_.ResetSocketSignal();
     port_.SignalSocket();
     ++endChecks_;
@@ -194,9 +199,11 @@ class DocumentedSocket final : public PressFlow::Platform {
   bool open_ = false;
   bool byEvent_ = false;
   bool peerEnded_ = false;
+  // Signalled, and not signalled again until enabled: FD_READ by a recv,
+  // FD_CLOSE never.
   bool readRecorded_ = false;
   bool endRecorded_ = false;
-  bool endSeen_ = false;
+  bool endSeen_ = false;  // handed over by PeerHasEnded, and remembered
 };
 
 }  // namespace tastwerk

@@ -1,9 +1,12 @@
 // WinLIRC's connection and the window's timers as the flow of presses sees
 // them, one thread at a time: each read hands over the next piece that
-// waits.
+// waits. The window's clock is the test's: Pass moves it on and fires the
+// flow's timers as they fall due, and the 5-s host watch as the window
+// object does.
 #pragma once
 
 #include "app/press_flow.h"
+#include "util/timings.h"
 
 #include <cstdint>
 #include <deque>
@@ -24,6 +27,7 @@ class FakeLink final : public PressFlow::Platform {
   int endsTold = 0;
   std::map<PressFlow::Timer, int> running;  // each timer's period
   std::vector<int> reconnectDelays;
+  int now = 0;  // ms on the window's clock
 
   bool Connect() override {
     ++connects;
@@ -43,10 +47,44 @@ class FakeLink final : public PressFlow::Platform {
   void TellEnd() override { ++endsTold; }
   void StartTimer(PressFlow::Timer timer, int ms) override {
     running[timer] = ms;
+    due_[timer] = now + ms;
     if (timer == PressFlow::Timer::kReconnect) reconnectDelays.push_back(ms);
   }
   void StopTimer(PressFlow::Timer timer) override { running.erase(timer); }
   bool Runs(PressFlow::Timer timer) const { return running.count(timer) != 0; }
+
+  // Lets `ms` pass on the window's thread: every timer that falls due
+  // meanwhile fires, in the order of the clock, and so does the host watch
+  // every 5 s from 0.
+  void Pass(PressFlow& flow, int ms) {
+    const int end = now + ms;
+    for (;;) {
+      int next = nextWatchTick_;
+      const PressFlow::Timer* timer = nullptr;
+      for (const auto& [which, period] : running) {
+        if (due_[which] < next) {
+          next = due_[which];
+          timer = &which;
+        }
+      }
+      if (next > end) break;
+      now = next;
+      if (timer) {
+        const PressFlow::Timer fired = *timer;
+        due_[fired] += running[fired];
+        flow.OnTimer(fired);
+      } else {
+        nextWatchTick_ += kWatchMs;
+        flow.OnHostWatchTick();
+      }
+    }
+    now = end;
+  }
+
+ private:
+  static constexpr int kWatchMs = static_cast<int>(timing::kHostWatch.count());
+  std::map<PressFlow::Timer, int> due_;
+  int nextWatchTick_ = kWatchMs;
 };
 
 }  // namespace tastwerk

@@ -23,6 +23,24 @@ using ms = std::chrono::milliseconds;
 // is its chance to show that it would.
 void GiveTheThreadAChanceToWrite() { std::this_thread::sleep_for(ms{100}); }
 
+// Once closed, the channel's thread ends, and lets go of the port it holds:
+// after that, nothing more can be written. `holders`: who else holds the
+// port (the test, and the channel while it exists).
+bool WaitUntilTheChannelsThreadHasEnded(const std::shared_ptr<FakeHostPort>& port, long holders = 1) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (port.use_count() > holders) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Until the channel's thread sleeps with nothing to do: every text it was
+// given is written by then.
+bool WaitUntilTheChannelSleeps(FakeHostPort& port) {
+  return port.WaitFor([](const FakeHostPort& p) { return p.asleep(); });
+}
+
 TEST(BuildFrame, HandleThenBarThenPayloadWithSignedHandles) {
   EXPECT_EQ(BuildFrame(786, L"CtrlNumberClick|7"), L"786|CtrlNumberClick|7");
   EXPECT_EQ(BuildFrame(0, L"Register"), L"0|Register");
@@ -48,6 +66,8 @@ TEST(HostChannel, WaitsUntilTheHostHasTakenThePreviousTextButNoLongerThanTheCloc
       // Counted in polls, 255 answers of 400 ms would hold one text for
       // almost two minutes.
       {"host never empties and answers each poll slowly", -1, ms{400}, ms{2550}, 6, 1},
+      // 13 ms a round does not divide 2.55 s: the last pause is shorter.
+      {"host never empties and answers each poll in 3 ms", -1, ms{3}, ms{2550}, 196, 1},
       {"host does not answer at all, for either text", -1, ms{60'000}, ms{2550}, 1, 2},
   };
   for (const PollCase& c : cases) {
@@ -100,26 +120,26 @@ TEST(HostChannel, AFullQueueHasNoRoomUntilATextLeavesIt) {
   EXPECT_FALSE(channel.HasRoom());
   channel.Send(L"beyond the bound");  // a caller that did not ask: dropped
   host->SetHoldWrites(false);
-  ASSERT_TRUE(host->WaitForWrites(1 + HostChannel::kMaxQueued));
-  const std::vector<std::wstring> frames = host->frames();
-  ASSERT_EQ(frames.size(), 1 + HostChannel::kMaxQueued);
-  EXPECT_EQ(frames[1], L"7|t0");
-  EXPECT_EQ(frames.back(), L"7|t63");
+  ASSERT_TRUE(WaitUntilTheChannelSleeps(*host));
+  std::vector<std::wstring> expected{L"7|in flight"};
+  for (std::size_t i = 0; i < HostChannel::kMaxQueued; ++i) expected.push_back(L"7|t" + std::to_wstring(i));
+  EXPECT_EQ(host->frames(), expected);
   EXPECT_TRUE(channel.HasRoom());
 }
 
 TEST(HostChannel, AfterCloseNothingMoreIsWrittenThanTheWriteAlreadyUnderWay) {
   auto host = std::make_shared<FakeHostPort>();
   host->SetHoldWrites(true);
-  HostChannel channel(host, 7, NoLog());
-  channel.Send(L"under way");
-  channel.Send(L"waiting");
-  ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
-  channel.Close();  // "AppClose" while the host holds the first write up
-  channel.Send(L"after close");
-  host->SetHoldWrites(false);
-  ASSERT_TRUE(host->WaitForWrites(1));
-  GiveTheThreadAChanceToWrite();
+  {
+    HostChannel channel(host, 7, NoLog());
+    channel.Send(L"under way");
+    channel.Send(L"waiting");
+    ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
+    channel.Close();  // "AppClose" while the host holds the first write up
+    channel.Send(L"after close");
+    host->SetHoldWrites(false);
+  }
+  ASSERT_TRUE(WaitUntilTheChannelsThreadHasEnded(host));
   EXPECT_EQ(host->frames(), std::vector<std::wstring>{L"7|under way"});
 }
 
@@ -143,6 +163,45 @@ TEST(HostChannel, NoWriteBeginsOnceCloseHasReturned) {
   closer.join();
   ASSERT_TRUE(host->WaitForWrites(1));
   EXPECT_FALSE(host->writes()[0].afterClose);
+}
+
+// The channel's thread looks at "closed" once more after the host said its
+// window is empty: a Close that came while the host was answering has
+// returned before the write could begin.
+TEST(HostChannel, NoWriteBeginsWhenCloseReturnsWhileTheHostIsAnsweringWhetherItsWindowIsEmpty) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->SetHoldPolls(true);
+  {
+    HostChannel channel(host, 7, NoLog());
+    channel.Send(L"found free after Close");
+    ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.pollsBegun_ == 1; }));
+    channel.Close();
+    host->NoteCloseReturned();
+    host->SetHoldPolls(false);  // the window is empty
+  }
+  ASSERT_TRUE(WaitUntilTheChannelsThreadHasEnded(host));
+  EXPECT_EQ(host->writesBegun(), 0);
+  EXPECT_TRUE(host->frames().empty());
+}
+
+// A write is numbered from its start until it has returned, and each write
+// has a number of its own: the host watch compares two of them 5 s apart.
+TEST(HostChannel, TheWriteUnderWayIsNumberedUntilItReturnsAndNoneIsWhileTheChannelIsIdle) {
+  auto host = std::make_shared<FakeHostPort>();
+  host->SetHoldWrites(true);
+  HostChannel channel(host, 7, NoLog());
+  EXPECT_EQ(channel.WriteUnderWay(), 0u) << "nothing written yet";
+  channel.Send(L"first");
+  ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
+  EXPECT_EQ(channel.WriteUnderWay(), 1u);
+  host->SetHoldWrites(false);
+  ASSERT_TRUE(WaitUntilTheChannelSleeps(*host));
+  EXPECT_EQ(channel.WriteUnderWay(), 0u) << "an idle host is not inside a write";
+  host->SetHoldWrites(true);
+  channel.Send(L"second");
+  ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 2; }));
+  EXPECT_EQ(channel.WriteUnderWay(), 2u) << "a new write, not the one before";
+  host->SetHoldWrites(false);
 }
 
 TEST(HostChannel, SaysTheHostIsSlowWhenTextsFillTheQueueAndNeverOnceClosed) {
@@ -171,7 +230,7 @@ TEST(HostChannel, SaysTheHostIsSlowWhenTextsFillTheQueueAndNeverOnceClosed) {
     ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.pollsBegun_ == 1; }));
     channel.Close();
     host->SetHoldPolls(false);
-    GiveTheThreadAChanceToWrite();
+    ASSERT_TRUE(WaitUntilTheChannelsThreadHasEnded(host, 2));
     EXPECT_EQ(host->slowNotices(), 0) << "the window may be gone";
     EXPECT_TRUE(host->frames().empty());
   }
@@ -188,7 +247,7 @@ TEST(HostChannel, ClosingWhileAWaitForTheHostIsUnderWayEndsItWithoutWriting) {
   channel.Close();
   channel.Send(L"nor this");
   host->SetHoldPauses(false);
-  GiveTheThreadAChanceToWrite();
+  ASSERT_TRUE(WaitUntilTheChannelsThreadHasEnded(host, 2));
   EXPECT_TRUE(host->frames().empty());
 }
 
@@ -291,8 +350,7 @@ TEST(HostChannel, CloseWaitsForAFeedUnderWayAndNoneBeginsAfterIt) {
   EXPECT_FALSE(closed) << "the feeder may still use what the window owns";
   feeder.HoldFeeds(false);
   closer.join();
-  host->Wake();
-  GiveTheThreadAChanceToWrite();
+  ASSERT_TRUE(WaitUntilTheChannelsThreadHasEnded(host, 2));
   EXPECT_EQ(feeder.feeds(), 1);
   EXPECT_TRUE(host->frames().empty()) << "closed: what the feeder sent is dropped";
 }

@@ -9,6 +9,7 @@
 #include "documented_socket.h"
 #include "fake_host_port.h"
 #include "recording_log.h"
+#include "texts/german.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,9 @@ TEST_F(ModulePresses, LastBytesThatMakeNothingAndTheEndInOneSignalStillLeadToARe
   ConnectNow();
   socket_.PeerSends("0000000000000003 00 STOP demo\n");
   ASSERT_TRUE(port_->WaitForWrites(1));
+  // The channel's thread has read all there was and sleeps: only the
+  // socket's one signal for what comes next can wake it.
+  ASSERT_TRUE(WaitUntilTheChannelSleeps());
   // A repeat of a first-press-only button and a block that is no event,
   // and the end with them.
   socket_.PeerSends("0000000000000003 01 STOP demo\nBEGIN\nSIGHUP\nEND\n", /*thenEnds=*/true);
@@ -124,6 +128,22 @@ TEST_F(ModulePresses, ANewConnectionThatSendsAtOnceLosesNoPressToTheOldConnectio
   socket_.PumpMessages(flow_);  // connected
   ASSERT_TRUE(port_->WaitForWrites(3));
   EXPECT_EQ(port_->frames(), (std::vector<std::wstring>{L"7|CtrlLauter", L"7|held", L"7|CtrlNumberClick|5"}));
+}
+
+// Told by messages, the end of a connection comes twice when a read finds
+// it first: as our own notice and as the system's. Whichever comes second is
+// about a connection closed since, and changes nothing.
+TEST_F(ModulePresses, WithoutTheSocketsEventAnEndToldTwiceEndsTheConnectionOnce) {
+  log_.TurnOn();
+  socket_.RefuseEvents();
+  ConnectNow();
+  // Nothing wakes the channel's thread from here: the news comes as
+  // messages, and the window's thread reads.
+  ASSERT_TRUE(WaitUntilTheChannelSleeps());
+  socket_.PeerSends("BEGIN\nSIGHUP\nEND\n", /*thenEnds=*/true);
+  socket_.PumpMessages(flow_);
+  EXPECT_EQ(log_.LinesStartingWith(german::log::kConnectionEnded).size(), 1u);
+  EXPECT_EQ(socket_.Period(Timer::kReconnect), 250) << "the first attempt after a loss comes quickly";
 }
 
 TEST_F(ModulePresses, WithoutTheSocketsEventTheChannelStillReadsOnOnceAFullQueueHasDrained) {

@@ -3,13 +3,17 @@
 #include "digit_presses.h"
 #include "fake_link.h"
 #include "fake_sender.h"
+#include "host/host_channel.h"
 #include "recording_log.h"
+#include "texts/german.h"
 #include "winlirc/connection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <string_view>
 
 namespace tastwerk {
 namespace {
@@ -105,6 +109,37 @@ TEST_F(PressFlowTest, WithTheSettingsWindowShownNamesAreShownAndNothingIsSent) {
       "0000000000000001 00 UNASSIGNED demo\r\n");
   EXPECT_TRUE(host_.sent.empty());
   EXPECT_EQ(window_.shownNames, (std::vector<std::wstring>{L"VOL_UP", L"VOL_UP", L"7", L"UNASSIGNED"}));
+}
+
+// The settings window reads on the window's thread, where it shows the
+// names: the channel's thread, which has no host to write to, never feeds.
+TEST_F(PressFlowTest, WithTheSettingsWindowTheChannelsThreadIsNeverAskedToRead) {
+  FakeSender host;
+  FakeLink link;
+  PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_);
+  flow.Connect();  // as at start-up: the connection is made before the window is shown
+  flow.ShowNamesIn(window_);
+  Tell(flow, News::kConnected);
+  EXPECT_EQ(host.feeder, nullptr);
+  link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
+  Tell(flow, News::kData);
+  EXPECT_EQ(window_.shownNames, std::vector<std::wstring>{L"VOL_UP"});
+}
+
+// Before the system says the connection is made, a read would find a
+// socket not yet connected, which reads as its end.
+TEST_F(PressFlowTest, NothingIsReadFromANewConnectionBeforeItIsKnownToBeConnected) {
+  Tell(flow_, News::kClosed);
+  flow_.OnTimer(Timer::kReconnect);  // the next connection is on its way
+  link_.unread.push_back("0000000000000001 00 VOL_UP demo\n");
+  const int reads = link_.reads;
+  flow_.Feed();  // the channel's thread, done with what it had
+  Tell(flow_, News::kData);
+  EXPECT_EQ(link_.reads, reads);
+  EXPECT_TRUE(Commands().empty());
+  Tell(flow_, News::kConnected);
+  flow_.Feed();
+  EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
 }
 
 TEST_F(PressFlowTest, ABurstOfManyLinesInOneReadIsHandedOverWhole) {
@@ -254,12 +289,14 @@ TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConne
   flow_.OnTimer(Timer::kReconnect);  // a fresh attempt, as after a loss
   EXPECT_EQ(link_.connects, 2);
   link_.reconnectDelays.clear();
+  const int closes = link_.closes;
   for (int i = 0; i < 5; ++i) {
     Tell(flow_, News::kConnectFailed);
     flow_.OnTimer(Timer::kReconnect);
   }
   EXPECT_EQ(link_.reconnectDelays, (std::vector<int>{250, 500, 1000, 2000, 2000}));
   EXPECT_EQ(link_.connects, 7);
+  EXPECT_EQ(link_.closes, closes + 5) << "a failed attempt's socket is closed at once, not at the next attempt";
   EXPECT_FALSE(link_.Runs(Timer::kReconnect)) << "each attempt stops the timer";
   Tell(flow_, News::kConnected);
   Tell(flow_, News::kClosed);  // WinLIRC went away after a while
@@ -355,7 +392,8 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
   Tell(flow, News::kConnected);
   link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
   Tell(flow, News::kData);
-  EXPECT_EQ(log.lines().back(), L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
+  EXPECT_EQ(log.lines().back(),
+            L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
 }
 
 TEST_F(PressFlowTest, WithTheLogOffNoLineIsMade) {
@@ -366,6 +404,168 @@ TEST_F(PressFlowTest, WithTheLogOffNoLineIsMade) {
   Tell(flow, News::kData);
   EXPECT_TRUE(off.lines().empty());
   EXPECT_EQ(Commands(), std::vector<std::wstring>{L"CtrlLauter"});
+}
+
+}  // namespace
+}  // namespace tastwerk
+
+namespace tastwerk {
+namespace {
+
+// A module at a host that takes texts only when the test says so, behind a
+// channel that holds as many as the real one, on the window's clock. A
+// script plays what happens, one step a character:
+//   b  a backlog: the channel is full, 64 lines wait behind it, and more
+//      wait in the connection
+//   w  WinLIRC sends 64 more presses, which wait in the connection
+//   s  the channel says the host did not take a text at once
+//   .  a second passes: the looks at a slow host and the 5-s watch fire
+//   t  the host takes one text
+//   e  the host takes every text, and what waited follows until nothing is
+//      left
+//   h  a write hangs: the same one is under way from now on
+//   x  WinLIRC ends the connection with 300 presses of VOL_UP still in it
+//   c  the window goes away
+class SlowHostScene {
+ public:
+  explicit SlowHostScene(const KeyMap& keys)
+      : flow_(link, host, keys, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log) {
+    host.capacity = HostChannel::kMaxQueued;
+    ConnectAtOnce(flow_);
+  }
+
+  void Play(std::string_view script) {
+    for (const char step : script) {
+      switch (step) {
+        case 'b':
+          WinLircSends(12);
+          break;
+        case 'w':
+          WinLircSends(4);
+          break;
+        case 's':
+          flow_.OnHostSlow();
+          break;
+        case '.':
+          link.Pass(flow_, 1000);
+          break;
+        case 't':
+          host.Take(1);
+          flow_.Feed();
+          break;
+        case 'e':
+          TakeEverything();
+          break;
+        case 'h':
+          host.writeUnderWay = 1 + host.WrittenCount();
+          break;
+        case 'x':
+          for (int i = 0; i < 300; ++i) link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
+          Tell(flow_, News::kClosed);
+          break;
+        case 'c':
+          flow_.Close();
+          break;
+        default:
+          FAIL() << "no such step: " << step;
+      }
+    }
+  }
+
+  // The backlog in the connection was read past: the newest presses go.
+  bool ReadPastTheHost() const { return link.unread.empty(); }
+  bool Looking() const { return link.Runs(Timer::kStuckHostCheck); }
+  int SlowNoticesLogged() { return static_cast<int>(log.LinesStartingWith(german::log::kHostIsSlow).size()); }
+  int Arrived(std::wstring_view command) const {
+    return static_cast<int>(std::count(host.sent.begin(), host.sent.end(), command));
+  }
+
+  FakeSender host;
+  FakeLink link;
+  RecordingLog log{true};
+
+ private:
+  // In pieces of 16 lines, as a socket hands them over a read at a time.
+  void WinLircSends(int pieces) {
+    for (int piece = 0; piece < pieces; ++piece, nextLine_ += 16) link.unread.push_back(DigitLines(nextLine_, 16));
+    ReadWhileTheSocketSaysDataWaits();
+  }
+  void ReadWhileTheSocketSaysDataWaits() {
+    for (std::size_t before = 0; !link.unread.empty() && link.unread.size() != before;) {
+      before = link.unread.size();
+      Tell(flow_, News::kData);
+    }
+  }
+  // As the channel's thread does: it asks for more whenever it has
+  // delivered all it had.
+  void TakeEverything() {
+    do {
+      host.Take(host.sent.size());
+      flow_.Feed();
+    } while (!host.Idle());
+  }
+
+  PressFlow flow_;
+  int nextLine_ = 0;
+};
+
+struct WatchCase {
+  const char* behaviour;
+  const char* script;
+  bool expectReadPast;
+  bool expectLooking;
+  int expectSlowNoticesLogged;
+};
+
+TEST_F(PressFlowTest, ASlowHostIsLookedAtEverySecondAndCalledStuckAfterFiveLooksInARowWithoutATextTaken) {
+  const WatchCase cases[] = {
+      {"five looks without a text taken: stuck, WinLIRC is read on", "bs.....", true, true, 1},
+      {"four looks: not yet", "bs....", false, true, 1},
+      {"a text taken at every look: slow, never stuck", "bs.t.t.t.t.t.t.", false, true, 1},
+      {"five looks without a text, but not in a row", "bs...t...", false, true, 1},
+      {"a notice while watched does not start the watch again", "bs...s..", true, true, 1},
+      {"a host that took everything is no longer looked at", "bs..e.b.....", false, false, 1},
+      {"a second slow spell is watched like the first", "bs.....e.bs.....", true, true, 2},
+      {"a new watch counts its looks afresh after one that ended early", "bs....e.bs.", false, true, 2},
+      {"a new watch counts afresh after a stuck spell", "bs.....e.bs....", false, true, 2},
+      {"a new watch counts afresh after a recovered spell", "bs.....t.e.bs....", false, true, 2},
+      {"stuck again after recovering: five more looks", "bs.....t.w.....", true, true, 1},
+      {"recovered: four looks without a text are not yet stuck", "bs.....t.w....", false, true, 1},
+      {"a write under way at two watch ticks: watched from the second", "bh...............", true, true, 1},
+      {"the same, a look before the fifth", "bh..............", false, true, 1},
+      {"after Close, neither a notice nor a hung write starts a watch", "bcsh...............", false, false, 0},
+  };
+  for (const WatchCase& c : cases) {
+    SlowHostScene scene(keys_);
+    scene.Play(c.script);
+    EXPECT_EQ(scene.ReadPastTheHost(), c.expectReadPast) << c.behaviour << " (" << c.script << ")";
+    EXPECT_EQ(scene.Looking(), c.expectLooking) << c.behaviour << " (" << c.script << ")";
+    EXPECT_EQ(scene.SlowNoticesLogged(), c.expectSlowNoticesLogged) << c.behaviour << " (" << c.script << ")";
+  }
+}
+
+struct EndCase {
+  const char* behaviour;
+  const char* script;  // up to the end of the connection
+  int expectArrived;   // of the 300 presses the connection still held
+};
+
+// What the connection still held when WinLIRC ended it is kept whole,
+// unless the host is stuck at that moment.
+TEST_F(PressFlowTest, TheEndOfTheConnectionDropsPressesOnlyWhileTheHostIsStuck) {
+  const EndCase cases[] = {
+      {"not watched", "", 300},
+      {"watched", "bs..", 300},
+      {"stuck", "bs.....", 0},
+      {"recovered: the host took a text after it was stuck", "bs.....t.", 300},
+      {"the host took everything between two looks after it was stuck", "bs.....e.", 300},
+  };
+  for (const EndCase& c : cases) {
+    SlowHostScene scene(keys_);
+    scene.Play(c.script);
+    scene.Play("xe");
+    EXPECT_EQ(scene.Arrived(L"CtrlLauter"), c.expectArrived) << c.behaviour << " (" << c.script << ")";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "app/slow_host_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace tastwerk {
+namespace {
+
+using State = SlowHostWatch::State;
+using Step = SlowHostWatch::Step;
+
+// A watch brought into a state the way a host brings it there, with the
+// count of texts the host has taken so far.
+struct Watched {
+  SlowHostWatch watch;
+  std::size_t written = 0;
+
+  void LooksWithoutAText(int looks) {
+    for (int look = 0; look < looks; ++look) watch.Look(written, false);
+  }
+};
+
+enum class Start { kNotWatched, kWatched, kWatchedFourLooks, kStuck, kRecovered, kRecoveredFourLooks };
+
+Watched Reach(Start start) {
+  Watched w;
+  if (start == Start::kNotWatched) return w;
+  w.watch.HostIsSlow(w.written);
+  if (start == Start::kWatchedFourLooks) w.LooksWithoutAText(4);
+  if (start == Start::kStuck || start == Start::kRecovered || start == Start::kRecoveredFourLooks) {
+    w.LooksWithoutAText(5);
+    if (start != Start::kStuck) w.watch.Look(++w.written, false);
+    if (start == Start::kRecoveredFourLooks) w.LooksWithoutAText(4);
+  }
+  return w;
+}
+
+enum class Event { kSlowNotice, kSameWriteAtTwoTicks, kLookTookEverything, kLookTookAText, kLookTookNone };
+
+Step Happen(Watched& w, Event event) {
+  switch (event) {
+    case Event::kSlowNotice:
+      return w.watch.HostIsSlow(w.written);
+    case Event::kSameWriteAtTwoTicks:
+      w.watch.WatchTick(w.written + 1, w.written);
+      return w.watch.WatchTick(w.written + 1, w.written);
+    case Event::kLookTookEverything:
+      return w.watch.Look(++w.written, true);
+    case Event::kLookTookAText:
+      return w.watch.Look(++w.written, false);
+    case Event::kLookTookNone:
+      return w.watch.Look(w.written, false);
+  }
+  return Step::kNothing;
+}
+
+struct TransitionCase {
+  Start start;
+  Event event;
+  State expectState;
+  Step expectStep;
+};
+
+TEST(SlowHostWatch, EachEventInEachStateLeadsWhereTheTableInItsHeaderSays) {
+  const TransitionCase cases[] = {
+      {Start::kNotWatched, Event::kSlowNotice, State::kWatched, Step::kStartLooking},
+      {Start::kNotWatched, Event::kSameWriteAtTwoTicks, State::kWatched, Step::kStartLooking},
+      {Start::kNotWatched, Event::kLookTookEverything, State::kNotWatched, Step::kNothing},
+      {Start::kNotWatched, Event::kLookTookAText, State::kNotWatched, Step::kNothing},
+      {Start::kNotWatched, Event::kLookTookNone, State::kNotWatched, Step::kNothing},
+
+      {Start::kWatched, Event::kSlowNotice, State::kWatched, Step::kNothing},
+      {Start::kWatched, Event::kSameWriteAtTwoTicks, State::kWatched, Step::kNothing},
+      {Start::kWatched, Event::kLookTookEverything, State::kNotWatched, Step::kStopLooking},
+      {Start::kWatched, Event::kLookTookAText, State::kWatched, Step::kNothing},
+      {Start::kWatched, Event::kLookTookNone, State::kWatched, Step::kNothing},
+      {Start::kWatchedFourLooks, Event::kLookTookNone, State::kStuck, Step::kReadOnDroppingTheNewest},
+      {Start::kWatchedFourLooks, Event::kSlowNotice, State::kWatched, Step::kNothing},
+
+      {Start::kStuck, Event::kSlowNotice, State::kStuck, Step::kNothing},
+      {Start::kStuck, Event::kSameWriteAtTwoTicks, State::kStuck, Step::kNothing},
+      {Start::kStuck, Event::kLookTookEverything, State::kNotWatched, Step::kStopLooking},
+      {Start::kStuck, Event::kLookTookAText, State::kRecovered, Step::kNothing},
+      {Start::kStuck, Event::kLookTookNone, State::kStuck, Step::kReadOnDroppingTheNewest},
+
+      {Start::kRecovered, Event::kSlowNotice, State::kRecovered, Step::kNothing},
+      {Start::kRecovered, Event::kSameWriteAtTwoTicks, State::kRecovered, Step::kNothing},
+      {Start::kRecovered, Event::kLookTookEverything, State::kNotWatched, Step::kStopLooking},
+      {Start::kRecovered, Event::kLookTookAText, State::kRecovered, Step::kNothing},
+      {Start::kRecovered, Event::kLookTookNone, State::kRecovered, Step::kNothing},
+      {Start::kRecoveredFourLooks, Event::kLookTookNone, State::kStuck, Step::kReadOnDroppingTheNewest},
+  };
+  for (const TransitionCase& c : cases) {
+    Watched w = Reach(c.start);
+    const Step step = Happen(w, c.event);
+    const int row = static_cast<int>(&c - cases);
+    EXPECT_EQ(w.watch.state(), c.expectState) << "row " << row;
+    EXPECT_EQ(step, c.expectStep) << "row " << row;
+    EXPECT_EQ(w.watch.Stuck(), c.expectState == State::kStuck) << "row " << row;
+  }
+}
+
+}  // namespace
+}  // namespace tastwerk
