@@ -15,6 +15,11 @@ class ProfileIniStore final : public IniStore {
   std::wstring Read(const std::wstring& file, const std::wstring& section, const std::wstring& key) override;
   bool Write(const std::wstring& file, const std::wstring& section, const std::wstring& key,
              const std::wstring& value) override;
+  // The system's reason why the last Write that failed did.
+  unsigned long WriteError() const { return writeError_; }
+
+ private:
+  unsigned long writeError_ = 0;
 };
 
 }  // namespace tastwerk
