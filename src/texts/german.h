@@ -51,15 +51,15 @@ inline constexpr std::wstring_view kLeiser = L"Leiser";
 
 // --- The line that says what the last button does: "POWER: Beenden",
 // "VOL_UP: Lauter, auch beim Halten", "5: Ziffer 5", "MUTE: keiner Funktion
-// zugeordnet", "POWER: wirkt als Beenden, nicht als Stop".
+// zugeordnet", "POWER: wirkt als Beenden, nicht als Korrektur",
+// "5: wirkt als Ziffer 5, bei Wiederholungen als Lauter".
 namespace meaning {
 inline constexpr std::wstring_view kNameEnds = L": ";
 inline constexpr std::wstring_view kUnassigned = L"keiner Funktion zugeordnet";
 inline constexpr std::wstring_view kDigit = L"Ziffer ";
 inline constexpr std::wstring_view kAlsoWhenHeld = L", auch beim Halten";
 inline constexpr std::wstring_view kActsAs = L"wirkt als ";
-inline constexpr std::wstring_view kOnlyWhenHeldBefore = L", als ";
-inline constexpr std::wstring_view kOnlyWhenHeldAfter = L" nur beim Halten";
+inline constexpr std::wstring_view kOnRepeatsAs = L", bei Wiederholungen als ";
 inline constexpr std::wstring_view kNotAs = L", nicht als ";
 inline constexpr std::wstring_view kListSeparator = L", ";
 inline constexpr std::wstring_view kListLast = L" oder ";

@@ -61,14 +61,15 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
   const std::optional<std::size_t> held = FunctionSending(whileHeld);
   std::wstring acts = pressed ? std::wstring(kFunctions[*pressed].label)
                               : std::wstring(german::meaning::kDigit) + std::wstring(buttonName);
-  // Only a digit lets another function act while held: that one is only
-  // half of what its assignment asks for.
+  // Only a digit lets another function act on repeats: that one is only
+  // half of what its assignment asks for. Not "only while held": many
+  // remotes send a repeat even for a short tap, so one tap can enter the
+  // digit and then act as that function too.
   const bool heldActsElsewhere = held && held != pressed;
   if (held && !heldActsElsewhere) acts += german::meaning::kAlsoWhenHeld;
   if (heldActsElsewhere) {
-    acts += german::meaning::kOnlyWhenHeldBefore;
+    acts += german::meaning::kOnRepeatsAs;
     acts += kFunctions[*held].label;
-    acts += german::meaning::kOnlyWhenHeldAfter;
   }
 
   const std::vector<std::size_t> idle = HoldersThatDoNotAct(buttonName, keyMap, pressed, held);

@@ -82,10 +82,11 @@ TEST(ButtonMeaning, SaysWhichAssignmentActsAndWhichCannot) {
        L"X: wirkt als Gew\u00e4hlte abspielen, nicht als Stop, Beenden oder Korrektur"},
       {"a digit given to a function that acts on a press only", Assigned({{kStop, L"5"}}), L"5",
        L"5: wirkt als Ziffer 5, nicht als Stop"},
+      // A tap may send a repeat too, so the line does not promise "only while held".
       {"a digit given to a function that follows a held button", Assigned({{kLauter, L"5"}}), L"5",
-       L"5: wirkt als Ziffer 5, als Lauter nur beim Halten"},
+       L"5: wirkt als Ziffer 5, bei Wiederholungen als Lauter"},
       {"a digit on two functions that follow a held button", Assigned({{kLeiser, L"5"}, {kLauter, L"5"}}), L"5",
-       L"5: wirkt als Ziffer 5, als Lauter nur beim Halten, nicht als Leiser"},
+       L"5: wirkt als Ziffer 5, bei Wiederholungen als Lauter, nicht als Leiser"},
       {"a digit in its locale's writing", KeyMap{}, L"1,5", L"1,5: Ziffer 1,5"},
   };
   for (const MeaningCase& c : cases) {
