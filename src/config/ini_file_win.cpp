@@ -24,4 +24,10 @@ bool ProfileIniStore::Write(const std::wstring& file, const std::wstring& sectio
   return false;
 }
 
+ValueChange WhatSavingChanges(const std::wstring& value) {
+  const std::string ansi = ToAnsi(value);
+  if (FromAnsi(ansi) != value) return ValueChange::kCodePage;
+  return WhatTheSettingsFileChanges(value, ansi.size());
+}
+
 }  // namespace tastwerk

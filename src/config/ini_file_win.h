@@ -10,7 +10,7 @@ namespace tastwerk {
 class ProfileIniStore final : public IniStore {
  public:
   // Values longer than 1023 bytes come back cut to their first 1023.
-  static constexpr unsigned kValueBufferSize = 1024;
+  static constexpr unsigned kValueBufferSize = kLongestValue + 1;
 
   std::wstring Read(const std::wstring& file, const std::wstring& section, const std::wstring& key) override;
   bool Write(const std::wstring& file, const std::wstring& section, const std::wstring& key,
@@ -21,5 +21,9 @@ class ProfileIniStore final : public IniStore {
  private:
   unsigned long writeError_ = 0;
 };
+
+// What saving `value` into the settings file and reading it back would make
+// of it, the system's code page included.
+ValueChange WhatSavingChanges(const std::wstring& value);
 
 }  // namespace tastwerk

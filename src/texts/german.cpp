@@ -4,6 +4,10 @@ namespace tastwerk::german {
 
 std::wstring ErrorNumber(unsigned long error) { return L"Fehler " + std::to_wstring(error); }
 
+std::wstring meaning::NotAssignedTooLong(std::size_t longest) {
+  return L"Nicht zugeordnet: Gespeichert blieben nur " + std::to_wstring(longest) + L" Zeichen des Namens.";
+}
+
 std::wstring box::NotSaved(std::wstring_view file, std::wstring_view reason) {
   return L"Die Einstellungen konnten nicht gespeichert werden.\n\nDatei: " + std::wstring(file) + L"\nGrund: " +
          std::wstring(reason);

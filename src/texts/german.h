@@ -64,6 +64,20 @@ inline constexpr std::wstring_view kNotAs = L", nicht als ";
 inline constexpr std::wstring_view kListSeparator = L", ";
 inline constexpr std::wstring_view kListLast = L" oder ";
 
+// In its place when a function's button was clicked for a name that the
+// settings file would give back otherwise: the button keeps its name.
+inline constexpr std::wstring_view kNotAssignedCodePage =
+    L"Nicht zugeordnet: Beim Speichern gingen Zeichen des Namens verloren.";
+inline constexpr std::wstring_view kNotAssignedNul =
+    L"Nicht zugeordnet: Beim Speichern endete der Name am Nullzeichen.";
+inline constexpr std::wstring_view kNotAssignedLineBreak =
+    L"Nicht zugeordnet: Beim Speichern endete der Name am Zeilenumbruch.";
+std::wstring NotAssignedTooLong(std::size_t longest);
+inline constexpr std::wstring_view kNotAssignedBlanks =
+    L"Nicht zugeordnet: Beim Speichern gingen die Leerzeichen am Rand verloren.";
+inline constexpr std::wstring_view kNotAssignedQuotes =
+    L"Nicht zugeordnet: Beim Speichern gingen die Anf\u00fchrungszeichen verloren.";
+
 }  // namespace meaning
 
 // --- Message boxes.

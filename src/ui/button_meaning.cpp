@@ -83,4 +83,24 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
   return line;
 }
 
+std::wstring WhyNotAssigned(ValueChange change) {
+  switch (change) {
+    case ValueChange::kNone:
+      return {};
+    case ValueChange::kCodePage:
+      return std::wstring(german::meaning::kNotAssignedCodePage);
+    case ValueChange::kNul:
+      return std::wstring(german::meaning::kNotAssignedNul);
+    case ValueChange::kLineBreak:
+      return std::wstring(german::meaning::kNotAssignedLineBreak);
+    case ValueChange::kLength:
+      return german::meaning::NotAssignedTooLong(kLongestValue);
+    case ValueChange::kBlanksAround:
+      return std::wstring(german::meaning::kNotAssignedBlanks);
+    case ValueChange::kQuotes:
+      return std::wstring(german::meaning::kNotAssignedQuotes);
+  }
+  return {};
+}
+
 }  // namespace tastwerk

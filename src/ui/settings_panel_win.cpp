@@ -1,5 +1,6 @@
 #include "ui/settings_panel_win.h"
 
+#include "config/ini_file_win.h"
 #include "remote/number_format_win.h"
 #include "texts/german.h"
 #include "ui/button_meaning.h"
@@ -89,6 +90,7 @@ void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap) 
 
 void SettingsPanel::ShowReceivedKey(const std::wstring& buttonName) {
   ::SetWindowTextW(Control(control_id::kReceivedKey), buttonName.c_str());
+  received_ = buttonName;
   described_ = buttonName;
   ShowButtonMeaning();
 }
@@ -102,7 +104,15 @@ KeyMap SettingsPanel::ShownKeyMap() const {
 }
 
 void SettingsPanel::AssignReceivedKey(int functionButton) {
-  const std::wstring received = WindowText(Control(control_id::kReceivedKey));
+  // The name as it came, not the label's text, which ends at a NUL.
+  const std::wstring received = received_;
+  // Saved, such a name would come back as another one, which WinLIRC never
+  // sends: the module would wait for it in vain. So the button keeps its
+  // name, and the line says why.
+  if (const ValueChange change = WhatSavingChanges(received); change != ValueChange::kNone) {
+    ShowLine(WhyNotAssigned(change));
+    return;
+  }
   const std::wstring taken = WindowText(Control(functionButton));
   ::SetWindowTextW(Control(functionButton), received.c_str());
   // Given a name, the line tells what that name does now; after "löschen",
@@ -115,12 +125,13 @@ void SettingsPanel::AssignReceivedKey(int functionButton) {
   ShowButtonMeaning();
 }
 
-void SettingsPanel::ShowButtonMeaning() {
+void SettingsPanel::ShowButtonMeaning() { ShowLine(ButtonMeaning(described_, ShownKeyMap(), numbers_)); }
+
+void SettingsPanel::ShowLine(const std::wstring& text) {
   const HWND line = Control(control_id::kButtonMeaning);
-  const std::wstring meaning = ButtonMeaning(described_, ShownKeyMap(), numbers_);
   // A held button arrives many times a second; an unchanged text is not
   // drawn again.
-  if (WindowText(line) != meaning) ::SetWindowTextW(line, meaning.c_str());
+  if (WindowText(line) != text) ::SetWindowTextW(line, text.c_str());
 }
 
 void SettingsPanel::ShowStatus(std::wstring_view text) {
@@ -157,6 +168,7 @@ void SettingsPanel::OnCommand(int id, int code) {
     AssignReceivedKey(id);
   } else if (id == control_id::kKeyDelete) {
     ::SetWindowTextW(Control(control_id::kReceivedKey), L"");
+    received_.clear();
   } else if (id == control_id::kSelectWinLirc) {
     ChooseWinLirc();
   } else if (id == control_id::kSave) {

@@ -56,8 +56,12 @@ class SettingsPanel final : public ReceivedKeyView {
   void PlaceControls(const LayoutFonts& fonts, int dpi);
   // The names on the function buttons, saved or not.
   KeyMap ShownKeyMap() const;
+  // Gives the name pressed last to a function, unless saving would change
+  // it.
   void AssignReceivedKey(int functionButton);
   void ShowButtonMeaning();
+  // The line under the path box.
+  void ShowLine(const std::wstring& text);
   void ChooseWinLirc();
   void Save();
 
@@ -67,6 +71,9 @@ class SettingsPanel final : public ReceivedKeyView {
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
   bool controlsMade_ = false;
   std::wstring status_;
+  // The name pressed last, whole, as the function buttons take it; the
+  // label shows it only up to a NUL. Empty after "löschen".
+  std::wstring received_;
   // The name the line under the path box speaks of: the button pressed
   // last, or the one a function button has just lost. Empty before any.
   std::wstring described_;
