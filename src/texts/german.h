@@ -160,6 +160,7 @@ std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcom
 inline constexpr std::wstring_view kNotAnEvent = L"ignoriert: kein Tastenereignis";
 inline constexpr std::wstring_view kShownInTheSettingsWindow = L"im Einstellungsfenster angezeigt";
 inline constexpr std::wstring_view kNoFunctionHasIt = L"ignoriert: keine Funktion hat diese Taste";
+inline constexpr std::wstring_view kHostTakesNoMore = L"verworfen: nach \"AppClose\" geht nichts mehr an den Host";
 inline constexpr std::wstring_view kRepeatOfAFirstEventButton =
     L"ignoriert: eine Wiederholung, und diese Taste wirkt nur beim ersten Ereignis eines Drucks";
 
