@@ -104,8 +104,11 @@ KeyMap SettingsPanel::ShownKeyMap() const {
 }
 
 void SettingsPanel::AssignReceivedKey(int functionButton) {
-  // The name as it came, not the label's text, which ends at a NUL.
-  const std::wstring received = received_;
+  // The button takes the label's text. A label shows a name only up to a
+  // NUL, though: while it shows the name pressed last, that name is the one
+  // to judge, whole.
+  const std::wstring shown = WindowText(Control(control_id::kReceivedKey));
+  const std::wstring received = received_.substr(0, received_.find(L'\0')) == shown ? received_ : shown;
   // Saved, such a name would come back as another one, which WinLIRC never
   // sends: the module would wait for it in vain. So the button keeps its
   // name, and the line says why.

@@ -71,8 +71,8 @@ class SettingsPanel final : public ReceivedKeyView {
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show
   bool controlsMade_ = false;
   std::wstring status_;
-  // The name pressed last, whole, as the function buttons take it; the
-  // label shows it only up to a NUL. Empty after "löschen".
+  // The name pressed last, whole: the label shows it only up to a NUL.
+  // Empty after "löschen".
   std::wstring received_;
   // The name the line under the path box speaks of: the button pressed
   // last, or the one a function button has just lost. Empty before any.
