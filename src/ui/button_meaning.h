@@ -16,8 +16,9 @@ namespace tastwerk {
 
 // "POWER: Beenden", "VOL_UP: Lauter, auch beim Halten", "5: Ziffer 5",
 // "MUTE: keiner Funktion zugeordnet"; and where an assignment of the name
-// cannot act, which function does instead: "POWER: wirkt als Beenden, nicht
-// als Korrektur", "5: wirkt als Ziffer 5, bei Wiederholungen als Lauter".
+// cannot act, which function does instead: "POWER: wirkt als „Beenden“,
+// nicht als „Korrektur“", "5: wirkt als Ziffer 5, bei Wiederholungen als
+// „Lauter“".
 // Empty for an empty name: then there is nothing to tell.
 std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers);
 

@@ -369,7 +369,7 @@ TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignment
   ShowReceivedKey(L"POWER");
   click(kKorrektur);
   EXPECT_EQ(WindowText(Control(kKorrektur)), L"POWER");
-  EXPECT_EQ(line(), L"POWER: wirkt als Beenden, nicht als Korrektur");
+  EXPECT_EQ(line(), L"POWER: wirkt als \u201eBeenden\u201c, nicht als \u201eKorrektur\u201c");
 
   // "löschen", then a button: what the name it lost still does.
   click(id::kKeyDelete);
@@ -380,7 +380,7 @@ TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignment
   ShowReceivedKey(L"5");
   EXPECT_EQ(line(), L"5: Ziffer 5");
   click(kStop);
-  EXPECT_EQ(line(), L"5: wirkt als Ziffer 5, nicht als Stop");
+  EXPECT_EQ(line(), L"5: wirkt als Ziffer 5, nicht als \u201eStop\u201c");
   // The name taken away is what the line is about now, not the one pressed.
   click(id::kKeyDelete);
   click(kLauter);
@@ -389,7 +389,7 @@ TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignment
   // Stop given another name: the line follows the new one.
   ShowReceivedKey(L"POWER");
   click(kStop);
-  EXPECT_EQ(line(), L"POWER: wirkt als Stop, nicht als Korrektur");
+  EXPECT_EQ(line(), L"POWER: wirkt als \u201eStop\u201c, nicht als \u201eKorrektur\u201c");
 }
 
 // A name that would come back from the settings file as another one is not
