@@ -184,19 +184,19 @@ bool PressFlow::HandleLine(std::string_view line) {
   lastPress_.at = std::chrono::system_clock::now();
   if (command.empty()) {
     lastPress_.whyNothing = WhySentNothing(event->buttonName, event->repeatCount, keyMap_, numbers_);
-  }
-  if (log_.on()) {
-    if (!command.empty()) {
-      LogLine(line, command);
-    } else if (lastPress_.whyNothing == SentNothing::kButtonUnassigned) {
-      LogLine(line, german::log::kNoFunctionHasIt);
-    } else {
-      LogLine(line, german::log::kRepeatOfAFirstEventButton);
+    if (log_.on()) {
+      LogLine(line, lastPress_.whyNothing == SentNothing::kButtonUnassigned ? german::log::kNoFunctionHasIt
+                                                                            : german::log::kRepeatOfAFirstEventButton);
     }
+    return false;
   }
-  if (command.empty()) return false;
-  host_.Send(std::move(command));
-  return true;
+  // Told once the channel has said whether it took the command: from
+  // "AppClose" on it takes none, though the window's thread may still read
+  // a press while WinLIRC is being closed.
+  const std::wstring told = log_.on() ? command : std::wstring();
+  const bool taken = host_.Send(std::move(command));
+  if (log_.on()) LogLine(line, taken ? std::wstring_view(told) : german::log::kHostTakesNoMore);
+  return taken;
 }
 
 void PressFlow::LogLine(std::string_view line, std::wstring_view outcome) {

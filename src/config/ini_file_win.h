@@ -10,11 +10,20 @@ namespace tastwerk {
 class ProfileIniStore final : public IniStore {
  public:
   // Values longer than 1023 bytes come back cut to their first 1023.
-  static constexpr unsigned kValueBufferSize = 1024;
+  static constexpr unsigned kValueBufferSize = kLongestValue + 1;
 
   std::wstring Read(const std::wstring& file, const std::wstring& section, const std::wstring& key) override;
   bool Write(const std::wstring& file, const std::wstring& section, const std::wstring& key,
              const std::wstring& value) override;
+  // The system's reason why the last Write that failed did.
+  unsigned long WriteError() const { return writeError_; }
+
+ private:
+  unsigned long writeError_ = 0;
 };
+
+// What saving `value` into the settings file and reading it back would make
+// of it, the system's code page included.
+ValueChange WhatSavingChanges(const std::wstring& value);
 
 }  // namespace tastwerk

@@ -4,8 +4,10 @@
 
 #include "remote/functions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tastwerk {
 
@@ -42,5 +44,28 @@ bool WriteSettings(IniStore& ini, const std::wstring& settingsFile, const KeyMap
 
 // The host's command window; 0 (no window) when the file says nothing usable.
 std::int32_t ReadHostWindow(IniStore& ini, const std::wstring& hostFile);
+
+// The longest value the settings file gives back, in bytes of the ANSI code
+// page: a read fills 1024 bytes, its end included.
+inline constexpr std::size_t kLongestValue = 1023;
+
+// What writing a value into the settings file and reading it back would
+// make of it. A button name that comes back otherwise is not the name
+// WinLIRC sends, so it must not be assigned: the module would wait for it in
+// vain.
+enum class ValueChange {
+  kNone,
+  kCodePage,      // a character the ANSI code page lacks
+  kNul,           // the file ends the value there
+  kLineBreak,     // the rest becomes a line of its own
+  kLength,        // more than kLongestValue bytes come back cut
+  kBlanksAround,  // blanks at either end are dropped on reading
+  kQuotes,        // one pair of quotes enclosing it is dropped on reading
+};
+
+// The rules of the profile functions for a value that the code page holds;
+// `ansiBytes` is its length in that code page. The code page itself is the
+// platform's to judge.
+ValueChange WhatTheSettingsFileChanges(std::wstring_view value, std::size_t ansiBytes);
 
 }  // namespace tastwerk

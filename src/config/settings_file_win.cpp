@@ -55,8 +55,11 @@ SaveResult SaveSettingsFile(const std::wstring& settingsFile, const KeyMap& keyM
 
   // In the same folder, so that the last step is a rename within one volume.
   // This also fails, as it should, when the folder does not exist.
+  // The folder is held in a local: a temporary freed between the call and
+  // GetLastError could change the thread's last error.
+  const std::wstring folder = GetFolder(settingsFile);
   wchar_t copyName[MAX_PATH] = {};
-  if (!::GetTempFileNameW(GetFolder(settingsFile).c_str(), L"Fer", 0, copyName)) return Failed(::GetLastError());
+  if (!::GetTempFileNameW(folder.c_str(), L"Fer", 0, copyName)) return Failed(::GetLastError());
   PendingCopy copy{copyName};
 
   // Start from the old file, whatever else it holds; with no old file, from
@@ -68,7 +71,7 @@ SaveResult SaveSettingsFile(const std::wstring& settingsFile, const KeyMap& keyM
   }
 
   ProfileIniStore ini;
-  if (!WriteSettings(ini, copy.path(), keyMap, winLircPath)) return Failed(::GetLastError());
+  if (!WriteSettings(ini, copy.path(), keyMap, winLircPath)) return Failed(ini.WriteError());
   if (const DWORD error = Flush(copy.path()); error != ERROR_SUCCESS) return Failed(error);
 
   if (!::MoveFileExW(copy.path().c_str(), settingsFile.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -26,18 +26,19 @@ void HostChannel::StartFeeding(Feeder& feeder) {
   port_->Wake();
 }
 
-void HostChannel::Send(std::wstring payload) {
+bool HostChannel::Send(std::wstring payload) {
   {
     Locked lock(state_->mutex);
-    if (state_->closed || state_->queue.size() >= kMaxQueued) return;
+    if (state_->closed || state_->queue.size() >= kMaxQueued) return false;
     state_->queue.push_back(std::move(payload));
     // The feeder sends on the channel's thread, which delivers as soon as
     // the feeder returns: waking it would only cost a trip through the
     // system.
-    if (state_->thread == std::this_thread::get_id()) return;
+    if (state_->thread == std::this_thread::get_id()) return true;
   }
   StartThread();
   port_->Wake();
+  return true;
 }
 
 bool HostChannel::HasRoom() {

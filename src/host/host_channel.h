@@ -77,7 +77,7 @@ class HostChannel final : public HostSender {
   HostChannel& operator=(const HostChannel&) = delete;
 
   void StartFeeding(Feeder& feeder) override;
-  void Send(std::wstring payload) override;
+  bool Send(std::wstring payload) override;
   bool HasRoom() override;
   bool Idle() override;
   std::size_t WrittenCount() override;

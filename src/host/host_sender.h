@@ -22,8 +22,9 @@ class HostSender {
  public:
   virtual ~HostSender() = default;
   // Puts `payload` behind the texts already waiting; each is written once,
-  // in this order. Dropped only when there is no room or after Close.
-  virtual void Send(std::wstring payload) = 0;
+  // in this order. Dropped only when there is no room or after Close; false
+  // then, so that the caller can say what became of it.
+  virtual bool Send(std::wstring payload) = 0;
   // False while the waiting texts fill the queue. The channel asks its
   // feeder for more once it has delivered them, so a caller that holds
   // lines back hands them over then.

@@ -4,6 +4,10 @@ namespace tastwerk::german {
 
 std::wstring ErrorNumber(unsigned long error) { return L"Fehler " + std::to_wstring(error); }
 
+std::wstring meaning::NotAssignedTooLong(std::size_t longest) {
+  return L"Nicht zugeordnet: Gespeichert blieben nur " + std::to_wstring(longest) + L" Zeichen des Namens.";
+}
+
 std::wstring box::NotSaved(std::wstring_view file, std::wstring_view reason) {
   return L"Die Einstellungen konnten nicht gespeichert werden.\n\nDatei: " + std::wstring(file) + L"\nGrund: " +
          std::wstring(reason);
@@ -92,7 +96,7 @@ std::wstring ChosenInTheSettingsWindow(std::wstring_view path) {
 }
 
 std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited) {
-  return L"WinLIRC: l\u00e4uft noch " + Seconds(waited) + L" nach der Aufforderung zu enden";
+  return L"WinLIRC: " + Seconds(waited) + L" nach dem Beenden l\u00e4uft noch ein Programm dieses Namens";
 }
 
 std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser) {
@@ -143,15 +147,15 @@ std::wstring ToTheHostWrittenOver(std::wstring_view frame, std::chrono::millisec
 
 std::wstring ToTheHostUnanswered(std::wstring_view frame, std::chrono::milliseconds bound) {
   return ToTheHost(frame) + L", geschrieben, obwohl der Host " + Seconds(bound) +
-         L" lang nicht geantwortet hat (besch\u00e4ftigt oder h\u00e4ngt)";
+         L" lang nicht geantwortet hat; er ist besch\u00e4ftigt oder h\u00e4ngt";
 }
 
 std::wstring HostTookLong(std::chrono::milliseconds handled) {
-  return L"an den Host: er brauchte " + std::to_wstring(handled.count()) + L" ms f\u00fcr den Text (besch\u00e4ftigt)";
+  return L"Der Host war besch\u00e4ftigt: Er brauchte " + std::to_wstring(handled.count()) + L" ms f\u00fcr einen Text";
 }
 
 std::wstring DroppedAtAStuckHost(std::chrono::milliseconds stuckFor, std::size_t lines) {
-  return L"der Host hat seit " + Seconds(stuckFor) + L" keinen Text angenommen: " + std::to_wstring(lines) +
+  return L"Der Host hat seit " + Seconds(stuckFor) + L" keinen Text angenommen: " + std::to_wstring(lines) +
          L" Zeilen von WinLIRC verworfen, damit WinLIRC nicht aufgehalten wird";
 }
 

@@ -51,18 +51,34 @@ inline constexpr std::wstring_view kLeiser = L"Leiser";
 
 // --- The line that says what the last button does: "POWER: Beenden",
 // "VOL_UP: Lauter, auch beim Halten", "5: Ziffer 5", "MUTE: keiner Funktion
-// zugeordnet", "POWER: wirkt als Beenden, nicht als Stop".
+// zugeordnet", "POWER: wirkt als „Beenden“, nicht als „Korrektur“",
+// "5: wirkt als Ziffer 5, bei Wiederholungen als „Lauter“".
 namespace meaning {
 inline constexpr std::wstring_view kNameEnds = L": ";
 inline constexpr std::wstring_view kUnassigned = L"keiner Funktion zugeordnet";
 inline constexpr std::wstring_view kDigit = L"Ziffer ";
 inline constexpr std::wstring_view kAlsoWhenHeld = L", auch beim Halten";
 inline constexpr std::wstring_view kActsAs = L"wirkt als ";
-inline constexpr std::wstring_view kOnlyWhenHeldBefore = L", als ";
-inline constexpr std::wstring_view kOnlyWhenHeldAfter = L" nur beim Halten";
+inline constexpr std::wstring_view kOnRepeatsAs = L", bei Wiederholungen als ";
 inline constexpr std::wstring_view kNotAs = L", nicht als ";
+inline constexpr std::wstring_view kLabelOpens = L"\u201e";
+inline constexpr std::wstring_view kLabelCloses = L"\u201c";
 inline constexpr std::wstring_view kListSeparator = L", ";
 inline constexpr std::wstring_view kListLast = L" oder ";
+
+// In its place when a function's button was clicked for a name that the
+// settings file would give back otherwise: the button keeps its name.
+inline constexpr std::wstring_view kNotAssignedCodePage =
+    L"Nicht zugeordnet: Beim Speichern gingen Zeichen des Namens verloren.";
+inline constexpr std::wstring_view kNotAssignedNul =
+    L"Nicht zugeordnet: Beim Speichern endete der Name am Nullzeichen.";
+inline constexpr std::wstring_view kNotAssignedLineBreak =
+    L"Nicht zugeordnet: Beim Speichern endete der Name am Zeilenumbruch.";
+std::wstring NotAssignedTooLong(std::size_t longest);
+inline constexpr std::wstring_view kNotAssignedBlanks =
+    L"Nicht zugeordnet: Beim Speichern gingen die Leerzeichen am Rand verloren.";
+inline constexpr std::wstring_view kNotAssignedQuotes =
+    L"Nicht zugeordnet: Beim Speichern gingen die Anf\u00fchrungszeichen verloren.";
 
 }  // namespace meaning
 
@@ -133,10 +149,10 @@ std::wstring StartsWithTheSettingsWindow(std::wstring_view version, std::wstring
                                          std::wstring_view hostFile);
 std::wstring HostWindowFromModuleIni(std::int32_t window);
 std::wstring Ends(std::wstring_view why);
-inline constexpr std::wstring_view kWhySettingsWindowClosed = L"das Einstellungsfenster wurde geschlossen";
-inline constexpr std::wstring_view kWhyUserSavedAndEnded = L"gespeichert, und der Benutzer wollte beenden";
-inline constexpr std::wstring_view kWhyHostSaidAppClose = L"der Host sagte \"AppClose\"";
-inline constexpr std::wstring_view kWhyHostWindowGone = L"das Fenster des Hosts ist nicht mehr da";
+inline constexpr std::wstring_view kWhySettingsWindowClosed = L"Das Einstellungsfenster wurde geschlossen";
+inline constexpr std::wstring_view kWhyUserSavedAndEnded = L"Der Benutzer hat gespeichert und das Programm beendet";
+inline constexpr std::wstring_view kWhyHostSaidAppClose = L"Der Host sagte \"AppClose\"";
+inline constexpr std::wstring_view kWhyHostWindowGone = L"Das Fenster des Hosts ist nicht mehr da";
 std::wstring WhyNoHostWindow(std::int32_t window);
 
 // WinLIRC, the program.
@@ -148,7 +164,7 @@ std::wstring CannotBeStarted(std::wstring_view path, std::wstring_view reason);
 std::wstring ChosenInTheSettingsWindow(std::wstring_view path);
 inline constexpr std::wstring_view kWinLircEnded = L"WinLIRC: beendet";
 std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited);
-inline constexpr std::wstring_view kWinLircLeftRunning = L"WinLIRC l\u00e4uft weiter: es lief schon vor Tastwerk";
+inline constexpr std::wstring_view kWinLircLeftRunning = L"WinLIRC l\u00e4uft weiter, denn es lief schon vor Tastwerk";
 
 // WinLIRC, the program we started, watched.
 std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser);
@@ -164,7 +180,7 @@ inline constexpr std::wstring_view kConnected = status::kConnected;
 std::wstring NoConnection(std::uint16_t port);
 std::wstring NextAttemptIn(int ms);
 inline constexpr std::wstring_view kNoEventForTheConnection =
-    L"WinLIRC: das System meldet die Verbindung nicht als Ereignis; ihre Nachrichten kommen als Fenstermeldungen";
+    L"WinLIRC: Das System meldet Neues von der Verbindung nicht \u00fcber ein Ereignis, sondern als Fenstermeldungen";
 inline constexpr std::wstring_view kConnectionEnded = L"WinLIRC: Verbindung beendet";
 inline constexpr std::wstring_view kConnectionClosedByUs = L"WinLIRC: Verbindung von Tastwerk geschlossen";
 
@@ -172,9 +188,10 @@ inline constexpr std::wstring_view kConnectionClosedByUs = L"WinLIRC: Verbindung
 std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcome);
 inline constexpr std::wstring_view kNotAnEvent = L"ignoriert: kein Tastenereignis";
 inline constexpr std::wstring_view kShownInTheSettingsWindow = L"im Einstellungsfenster angezeigt";
-inline constexpr std::wstring_view kNoFunctionHasIt = L"ignoriert: keine Funktion hat diese Taste";
+inline constexpr std::wstring_view kNoFunctionHasIt = L"ignoriert: keiner Funktion zugeordnet";
+inline constexpr std::wstring_view kHostTakesNoMore = L"verworfen: nach \"AppClose\" geht nichts mehr an den Host";
 inline constexpr std::wstring_view kRepeatOfAFirstEventButton =
-    L"ignoriert: eine Wiederholung, und diese Taste wirkt nur beim ersten Ereignis eines Drucks";
+    L"ignoriert: eine Wiederholung, und diese Taste wirkt nicht bei Wiederholungen";
 
 // The host.
 std::wstring FromTheHost(std::wstring_view escapedText, bool acted);
@@ -183,8 +200,8 @@ std::wstring ToTheHostWrittenOver(std::wstring_view frame, std::chrono::millisec
 std::wstring ToTheHostUnanswered(std::wstring_view frame, std::chrono::milliseconds bound);
 std::wstring HostTookLong(std::chrono::milliseconds handled);
 inline constexpr std::wstring_view kHostIsSlow =
-    L"der Host nimmt Texte langsam an: er wird beobachtet, bis er alle angenommen hat";
-inline constexpr std::wstring_view kHostTookEverything = L"der Host hat alle Texte angenommen";
+    L"Der Host nimmt Texte langsam an; Tastwerk beobachtet ihn, bis er alle angenommen hat";
+inline constexpr std::wstring_view kHostTookEverything = L"Der Host hat alle Texte angenommen";
 std::wstring DroppedAtAStuckHost(std::chrono::milliseconds stuckFor, std::size_t lines);
 
 }  // namespace log

@@ -34,11 +34,18 @@ std::vector<std::size_t> HoldersThatDoNotAct(std::wstring_view buttonName, const
   return idle;
 }
 
+// In a sentence a label stands in quotes: "wirkt als Beenden" would read
+// as a verb.
+std::wstring QuotedLabel(std::size_t function) {
+  return std::wstring(german::meaning::kLabelOpens) + std::wstring(kFunctions[function].label) +
+         std::wstring(german::meaning::kLabelCloses);
+}
+
 std::wstring LabelList(const std::vector<std::size_t>& functions) {
   std::wstring list;
   for (std::size_t i = 0; i < functions.size(); ++i) {
     if (i > 0) list += i + 1 == functions.size() ? german::meaning::kListLast : german::meaning::kListSeparator;
-    list += kFunctions[functions[i]].label;
+    list += QuotedLabel(functions[i]);
   }
   return list;
 }
@@ -59,20 +66,25 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
   // None on a press: a digit, which no assignment overrides.
   const std::optional<std::size_t> pressed = FunctionSending(onPress);
   const std::optional<std::size_t> held = FunctionSending(whileHeld);
-  std::wstring acts = pressed ? std::wstring(kFunctions[*pressed].label)
-                              : std::wstring(german::meaning::kDigit) + std::wstring(buttonName);
-  // Only a digit lets another function act while held: that one is only
-  // half of what its assignment asks for.
+  // Only a digit lets another function act on repeats: that one is only
+  // half of what its assignment asks for. Not "only while held": many
+  // remotes send a repeat even for a short tap, so one tap can enter the
+  // digit and then act as that function too.
   const bool heldActsElsewhere = held && held != pressed;
+  const std::vector<std::size_t> idle = HoldersThatDoNotAct(buttonName, keyMap, pressed, held);
+  // "POWER: Beenden" as the label says it; in a sentence with "wirkt als"
+  // the labels stand in quotes.
+  const bool sentence = heldActsElsewhere || !idle.empty();
+  std::wstring acts = !pressed   ? std::wstring(german::meaning::kDigit) + std::wstring(buttonName)
+                      : sentence ? QuotedLabel(*pressed)
+                                 : std::wstring(kFunctions[*pressed].label);
   if (held && !heldActsElsewhere) acts += german::meaning::kAlsoWhenHeld;
   if (heldActsElsewhere) {
-    acts += german::meaning::kOnlyWhenHeldBefore;
-    acts += kFunctions[*held].label;
-    acts += german::meaning::kOnlyWhenHeldAfter;
+    acts += german::meaning::kOnRepeatsAs;
+    acts += QuotedLabel(*held);
   }
 
-  const std::vector<std::size_t> idle = HoldersThatDoNotAct(buttonName, keyMap, pressed, held);
-  if (idle.empty() && !heldActsElsewhere) return line += acts;
+  if (!sentence) return line += acts;
   line += german::meaning::kActsAs;
   line += acts;
   if (!idle.empty()) {
@@ -80,6 +92,26 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
     line += LabelList(idle);
   }
   return line;
+}
+
+std::wstring WhyNotAssigned(ValueChange change) {
+  switch (change) {
+    case ValueChange::kNone:
+      return {};
+    case ValueChange::kCodePage:
+      return std::wstring(german::meaning::kNotAssignedCodePage);
+    case ValueChange::kNul:
+      return std::wstring(german::meaning::kNotAssignedNul);
+    case ValueChange::kLineBreak:
+      return std::wstring(german::meaning::kNotAssignedLineBreak);
+    case ValueChange::kLength:
+      return german::meaning::NotAssignedTooLong(kLongestValue);
+    case ValueChange::kBlanksAround:
+      return std::wstring(german::meaning::kNotAssignedBlanks);
+    case ValueChange::kQuotes:
+      return std::wstring(german::meaning::kNotAssignedQuotes);
+  }
+  return {};
 }
 
 }  // namespace tastwerk

@@ -5,6 +5,7 @@
 // command, so the line cannot tell a different story than the module.
 #pragma once
 
+#include "config/settings.h"
 #include "remote/functions.h"
 #include "remote/number_format.h"
 
@@ -15,8 +16,15 @@ namespace tastwerk {
 
 // "POWER: Beenden", "VOL_UP: Lauter, auch beim Halten", "5: Ziffer 5",
 // "MUTE: keiner Funktion zugeordnet"; and where an assignment of the name
-// cannot act, which function does instead: "POWER: wirkt als Beenden, nicht
-// als Stop". Empty for an empty name: then there is nothing to tell.
+// cannot act, which function does instead: "POWER: wirkt als „Beenden“,
+// nicht als „Korrektur“", "5: wirkt als Ziffer 5, bei Wiederholungen als
+// „Lauter“".
+// Empty for an empty name: then there is nothing to tell.
 std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers);
+
+// Why a name that saving would change was not given to a function, in one
+// sentence: "Nicht zugeordnet: Beim Speichern gingen die
+// Anführungszeichen verloren." Empty for a name that saving keeps.
+std::wstring WhyNotAssigned(ValueChange change);
 
 }  // namespace tastwerk

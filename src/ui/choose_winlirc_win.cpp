@@ -17,16 +17,33 @@ namespace {
 // life of the process, as an imported DLL would be.
 const FileDialogFunctions& FileDialogLibrary() {
   static const FileDialogFunctions functions = [] {
+    // Each failure's reason is read right after the call that failed:
+    // freeing a text, or looking up another function, may change the
+    // thread's last error.
     FileDialogFunctions found;
     wchar_t folder[MAX_PATH] = {};
     const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    const HMODULE library =
-        length > 0 && length < MAX_PATH ? ::LoadLibraryW((std::wstring(folder) + L"\\comdlg32.dll").c_str()) : nullptr;
-    if (library) {
-      found.open = LibraryFunction<decltype(found.open)>(library, "GetOpenFileNameW");
-      found.lastError = LibraryFunction<decltype(found.lastError)>(library, "CommDlgExtendedError");
+    if (length == 0) {
+      found.loadError = ::GetLastError();
+      return found;
     }
-    if (!found.open || !found.lastError) found.loadError = ::GetLastError();
+    if (length >= MAX_PATH) {
+      found.loadError = ERROR_INSUFFICIENT_BUFFER;
+      return found;
+    }
+    const std::wstring file = std::wstring(folder) + L"\\comdlg32.dll";
+    const HMODULE library = ::LoadLibraryW(file.c_str());
+    if (!library) {
+      found.loadError = ::GetLastError();
+      return found;
+    }
+    found.open = LibraryFunction<decltype(found.open)>(library, "GetOpenFileNameW");
+    if (!found.open) {
+      found.loadError = ::GetLastError();
+      return found;
+    }
+    found.lastError = LibraryFunction<decltype(found.lastError)>(library, "CommDlgExtendedError");
+    if (!found.lastError) found.loadError = ::GetLastError();
     return found;
   }();
   return functions;

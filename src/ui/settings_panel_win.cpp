@@ -1,5 +1,6 @@
 #include "ui/settings_panel_win.h"
 
+#include "config/ini_file_win.h"
 #include "remote/number_format.h"
 #include "texts/german.h"
 #include "ui/button_meaning.h"
@@ -88,6 +89,7 @@ void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap) 
 
 void SettingsPanel::ShowReceivedKey(const std::wstring& buttonName) {
   ::SetWindowTextW(Control(control_id::kReceivedKey), buttonName.c_str());
+  received_ = buttonName;
   described_ = buttonName;
   ShowButtonMeaning();
 }
@@ -101,7 +103,18 @@ KeyMap SettingsPanel::ShownKeyMap() const {
 }
 
 void SettingsPanel::AssignReceivedKey(int functionButton) {
-  const std::wstring received = WindowText(Control(control_id::kReceivedKey));
+  // The button takes the label's text. A label shows a name only up to a
+  // NUL, though: while it shows the name pressed last, that name is the one
+  // to judge, whole.
+  const std::wstring shown = WindowText(Control(control_id::kReceivedKey));
+  const std::wstring received = received_.substr(0, received_.find(L'\0')) == shown ? received_ : shown;
+  // Saved, such a name would come back as another one, which WinLIRC never
+  // sends: the module would wait for it in vain. So the button keeps its
+  // name, and the line says why.
+  if (const ValueChange change = WhatSavingChanges(received); change != ValueChange::kNone) {
+    ShowLine(WhyNotAssigned(change));
+    return;
+  }
   const std::wstring taken = WindowText(Control(functionButton));
   ::SetWindowTextW(Control(functionButton), received.c_str());
   // Given a name, the line tells what that name does now; after "löschen",
@@ -114,12 +127,13 @@ void SettingsPanel::AssignReceivedKey(int functionButton) {
   ShowButtonMeaning();
 }
 
-void SettingsPanel::ShowButtonMeaning() {
+void SettingsPanel::ShowButtonMeaning() { ShowLine(ButtonMeaning(described_, ShownKeyMap(), numbers_)); }
+
+void SettingsPanel::ShowLine(const std::wstring& text) {
   const HWND line = Control(control_id::kButtonMeaning);
-  const std::wstring meaning = ButtonMeaning(described_, ShownKeyMap(), numbers_);
   // A held button arrives many times a second; an unchanged text is not
   // drawn again.
-  if (WindowText(line) != meaning) ::SetWindowTextW(line, meaning.c_str());
+  if (WindowText(line) != text) ::SetWindowTextW(line, text.c_str());
 }
 
 void SettingsPanel::ShowStatus(std::wstring_view text) {
@@ -168,6 +182,7 @@ void SettingsPanel::OnCommand(int id, int code) {
     AssignReceivedKey(id);
   } else if (id == control_id::kKeyDelete) {
     ::SetWindowTextW(Control(control_id::kReceivedKey), L"");
+    received_.clear();
   } else if (id == control_id::kSelectWinLirc) {
     ChooseWinLirc();
   } else if (id == control_id::kSave) {

@@ -59,9 +59,13 @@ class SettingsPanel final : public ReceivedKeyView {
   void PlaceControls(const LayoutFonts& fonts, int dpi);
   // The names on the function buttons, saved or not.
   KeyMap ShownKeyMap() const;
+  // Gives the name pressed last to a function, unless saving would change
+  // it.
   void AssignReceivedKey(int functionButton);
   void ShowButtonMeaning();
   std::wstring_view StatusLine() const;
+  // The line under the path box.
+  void ShowLine(const std::wstring& text);
   void ChooseWinLirc();
   void Save();
 
@@ -72,6 +76,9 @@ class SettingsPanel final : public ReceivedKeyView {
   bool controlsMade_ = false;
   std::wstring status_;
   bool moduleWaits_ = false;
+  // The name pressed last, whole: the label shows it only up to a NUL.
+  // Empty after "löschen".
+  std::wstring received_;
   // The name the line under the path box speaks of: the button pressed
   // last, or the one a function button has just lost. Empty before any.
   std::wstring described_;

@@ -51,7 +51,11 @@ std::optional<std::wstring> Win32ProcessSystem::StartMinimized(const std::wstrin
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
-    return SystemErrorText(::GetLastError(), GetFileName(path));
+    // Read before anything else runs: GetFileName allocates, and the order
+    // in which a call's arguments are worked out is not fixed, so the
+    // thread's last error could be another call's by then.
+    const DWORD error = ::GetLastError();
+    return SystemErrorText(error, GetFileName(path));
   }
   started_.reset(info.hProcess);
   UniqueHandle thread{info.hThread};

@@ -72,7 +72,7 @@ TEST_F(LogTest, TurnedOnAModuleRunIsToldFromStartToEndInOrder) {
                               "von WinLIRC: \"BEGIN\" -> ignoriert: kein Tastenereignis",
                               "von WinLIRC: \"0000000000000003 00 STOP demo\" -> CtrlStop",
                               "von WinLIRC: \"0000000000000003 01 STOP demo\" -> ignoriert: eine Wiederholung",
-                              "vom Host: \"AppClose\"", "Tastwerk endet: der Host sagte \"AppClose\""}));
+                              "vom Host: \"AppClose\"", "Tastwerk endet: Der Host sagte \"AppClose\""}));
   // The texts, as the host channel's thread wrote them.
   EXPECT_TRUE(InOrder(lines, {"an den Host: \"" + box + "|Register\", sein Fenster leer nach",
                               "an den Host: \"" + box + "|CtrlLauter\"", "an den Host: \"" + box + "|CtrlStop\""}));

@@ -21,10 +21,11 @@ class FakeSender final : public HostSender {
   std::size_t writeUnderWay = 0;
   Feeder* feeder = nullptr;
 
-  void Send(std::wstring payload) override {
-    if (closed || waiting_ >= capacity) return;
+  bool Send(std::wstring payload) override {
+    if (closed || waiting_ >= capacity) return false;
     sent.push_back(std::move(payload));
     ++waiting_;
+    return true;
   }
   bool HasRoom() override { return waiting_ < capacity; }
   bool Idle() override { return waiting_ == 0; }

@@ -85,7 +85,7 @@ TEST(VersionResource, CarriesTheBuildsVersionAndGermanTexts) {
       {L"FileVersion", version},
       {L"ProductVersion", version},
       {L"OriginalFilename", L"tastwerk.exe"},
-      {L"FileDescription", L"Tastwerk - Klangbolt 6 mit der Fernbedienung steuern"},
+      {L"FileDescription", L"Tastwerk \u2013 Klangbolt 6 mit der Fernbedienung steuern"},
   };
   for (const auto& text : texts) EXPECT_EQ(resource.Text(text.name), text.expected) << text.name;
   EXPECT_NE(resource.Text(L"LegalCopyright").find(L"MIT"), std::wstring::npos);

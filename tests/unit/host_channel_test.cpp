@@ -386,7 +386,7 @@ TEST(HostChannel, TheLogSaysHowLongEachTextWaitedAndWhenTheHostWasSlowOrSilent) 
                        L"an den Host: \"7|CtrlLauter\", \u00fcber den Text geschrieben, den er in " + bound +
                            L" nicht angenommen hat",
                        L"an den Host: \"7|CtrlLeiser\", geschrieben, obwohl der Host " + bound +
-                           L" lang nicht geantwortet hat (besch\u00e4ftigt oder h\u00e4ngt)",
+                           L" lang nicht geantwortet hat; er ist besch\u00e4ftigt oder h\u00e4ngt",
                    }));
 }
 

@@ -453,7 +453,7 @@ TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
   EXPECT_EQ(lines[1], L"WinLIRC \"" + kWinLirc + L"\": gestartet");
   EXPECT_EQ(lines[3], L"vom Host: \"Hallo\\x0d\\x0aWelt\\x5c\", ignoriert");
   EXPECT_EQ(lines[5], L"WinLIRC: beendet");
-  EXPECT_EQ(lines[6], L"Tastwerk endet: der Host sagte \"AppClose\"");
+  EXPECT_EQ(lines[6], L"Tastwerk endet: Der Host sagte \"AppClose\"");
   ASSERT_EQ(platform_.started.size(), 1u) << "the status line learns what became of WinLIRC";
   EXPECT_EQ(platform_.started[0], std::make_pair(kWinLirc, WinLircStart::kStarted));
 }

@@ -159,6 +159,32 @@ TEST_F(ModulePresses, WithoutTheSocketsEventTheChannelStillReadsOnOnceAFullQueue
   EXPECT_EQ(port_->frames(), DigitFrames(0, 250));
 }
 
+// Where the system will not signal the socket's event, its notices come as
+// window messages and the window's thread reads. "AppClose" closes the
+// channel at once, but the flow only once WinLIRC is closed, a second later:
+// a press read meanwhile reaches nobody, and the log must say so.
+TEST_F(ModulePresses, WithoutTheSocketsEventAPressReadOnceTheHostSaidAppCloseIsLoggedAsDropped) {
+  log_.TurnOn();
+  socket_.RefuseEvents();
+  ConnectNow();
+  socket_.PeerSends("0000000000000001 00 VOL_UP demo\n");
+  socket_.PumpMessages(flow_);
+  ASSERT_TRUE(port_->WaitForWrites(1));
+
+  channel_.Close();  // what "AppClose" does first
+  socket_.PeerSends("0000000000000001 00 VOL_UP demo\n0000000000000003 00 STOP demo\n");
+  socket_.PumpMessages(flow_);
+  EXPECT_EQ(port_->frames(), std::vector<std::wstring>{L"7|CtrlLauter"});
+  EXPECT_EQ(log_.LinesStartingWith(L"von WinLIRC:"),
+            (std::vector<std::wstring>{
+                L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
+                L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> verworfen: nach \"AppClose\" geht nichts mehr "
+                L"an den Host",
+                L"von WinLIRC: \"0000000000000003 00 STOP demo\" -> verworfen: nach \"AppClose\" geht nichts mehr "
+                L"an den Host",
+            }));
+}
+
 // The window's thread and the channel's share the flow; every public call
 // takes its lock. Run under ThreadSanitizer, a call without it fails here.
 TEST_F(ModulePresses, TheWindowsThreadAndTheChannelsThreadCanDriveTheFlowAtOnce) {

@@ -380,10 +380,10 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
                               L"WinLIRC: verbunden",
                               L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
                               L"von WinLIRC: \"BEGIN\" -> ignoriert: kein Tastenereignis",
-                              L"von WinLIRC: \"0000000000000003 00 UNKNOWN\\x01 demo\" -> ignoriert: keine Funktion "
-                              L"hat diese Taste",
+                              L"von WinLIRC: \"0000000000000003 00 UNKNOWN\\x01 demo\" -> ignoriert: keiner Funktion "
+                              L"zugeordnet",
                               L"von WinLIRC: \"0000000000000003 01 STOP demo\" -> ignoriert: eine Wiederholung, und "
-                              L"diese Taste wirkt nur beim ersten Ereignis eines Drucks",
+                              L"diese Taste wirkt nicht bei Wiederholungen",
                               L"WinLIRC: Verbindung beendet",
                               L"WinLIRC: n\u00e4chster Versuch in 250 ms",
                           }));

@@ -102,6 +102,51 @@ TEST_F(IniTest, AWriteIntoAMissingFolderFailsAndCreatesNothing) {
   EXPECT_FALSE(ReadWholeFile(nowhere));
 }
 
+// The settings window refuses a button name that would come back from the
+// file as another one. Each name is written and read back through the
+// system's profile functions: the rule says "changes" for every name that
+// does, and nothing for the ones that come back whole.
+TEST_F(IniTest, SavingIsSaidToChangeANameWhereverTheProfileFunctionsGiveItBackOtherwise) {
+  struct NameCase {
+    const char* behaviour;
+    std::wstring name;
+    ValueChange expected;
+    bool comesBackWhole;
+  };
+  using enum ValueChange;
+  const NameCase cases[] = {
+      {"an ordinary name", L"VOL_UP", kNone, true},
+      {"a digit", L"5", kNone, true},
+      {"an umlaut the code page has", L"L\u00e4uter", kNone, true},
+      {"quotes inside", L"A\"B'C", kNone, true},
+      {"a quote at the start only", L"\"PLAY", kNone, true},
+      {"a lone quote", L"\"", kNone, true},
+      {"two different quotes around", L"\"PLAY'", kNone, true},
+      {"a tab inside", L"A\tB", kNone, true},
+      {"an equals sign and a semicolon", L"=A;B", kNone, true},
+      {"1023 characters, as long as a read gives back", std::wstring(1023, L'x'), kNone, true},
+      {"double quotes around", L"\"PLAY\"", kQuotes, false},
+      {"single quotes around", L"'PLAY'", kQuotes, false},
+      {"two quotes and nothing between", L"\"\"", kQuotes, false},
+      {"1024 characters", std::wstring(1024, L'x'), kLength, false},
+      {"a NUL inside", std::wstring(L"VOL\0UP", 6), kNul, false},
+      {"a line feed inside", L"A\nB", kLineBreak, false},
+      {"a carriage return inside", L"A\rB", kLineBreak, false},
+      {"a tab at the end", L"PLAY\t", kBlanksAround, false},
+      {"a blank at the start", L" PLAY", kBlanksAround, false},
+      // Wine keeps it, but which blanks Windows drops is not documented,
+      // so the rule counts every white space character.
+      {"a no-break space at the end", L"PLAY\u00a0", kBlanksAround, true},
+      // The tests' Wine runs in code page 1252.
+      {"a letter code page 1252 lacks", L"\u03a9MEGA", kCodePage, false},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(WhatSavingChanges(c.name), c.expected) << c.behaviour;
+    ASSERT_TRUE(ini_.Write(file_, L"Tasten", L"Beenden", c.name)) << c.behaviour;
+    EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Beenden") == c.name, c.comesBackWhole) << c.behaviour;
+  }
+}
+
 TEST(SpecialFolder, NamesApplicationDataAndNothingForAnUnknownFolder) {
   const std::wstring appData = GetSpecialFolder(CSIDL_APPDATA);
   EXPECT_FALSE(appData.empty());

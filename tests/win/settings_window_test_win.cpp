@@ -391,7 +391,7 @@ TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignment
   ShowReceivedKey(L"POWER");
   click(kKorrektur);
   EXPECT_EQ(WindowText(Control(kKorrektur)), L"POWER");
-  EXPECT_EQ(line(), L"POWER: wirkt als Beenden, nicht als Korrektur");
+  EXPECT_EQ(line(), L"POWER: wirkt als \u201eBeenden\u201c, nicht als \u201eKorrektur\u201c");
 
   // "löschen", then a button: what the name it lost still does.
   click(id::kKeyDelete);
@@ -402,7 +402,7 @@ TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignment
   ShowReceivedKey(L"5");
   EXPECT_EQ(line(), L"5: Ziffer 5");
   click(kStop);
-  EXPECT_EQ(line(), L"5: wirkt als Ziffer 5, nicht als Stop");
+  EXPECT_EQ(line(), L"5: wirkt als Ziffer 5, nicht als \u201eStop\u201c");
   // The name taken away is what the line is about now, not the one pressed.
   click(id::kKeyDelete);
   click(kLauter);
@@ -411,7 +411,50 @@ TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignment
   // Stop given another name: the line follows the new one.
   ShowReceivedKey(L"POWER");
   click(kStop);
-  EXPECT_EQ(line(), L"POWER: wirkt als Stop, nicht als Korrektur");
+  EXPECT_EQ(line(), L"POWER: wirkt als \u201eStop\u201c, nicht als \u201eKorrektur\u201c");
+}
+
+// A name that would come back from the settings file as another one is not
+// given to the function: saved, the module would wait for a name WinLIRC
+// never sends. The button keeps its name, and the line says why, whole.
+TEST_F(WindowTest, ANameSavingWouldChangeIsNotAssignedAndTheLineSaysWhy) {
+  KeyMap keys;
+  keys[12] = L"VOL_UP";  // Lauter
+  Make(L"C:\\WinLIRC\\winlirc.exe", keys);
+  constexpr int kLauter = id::kFunctionButton + 12;
+  const auto clickLauter = [&] {
+    ::PostMessageW(Control(kLauter), BM_CLICK, 0, 0);
+    PumpWaitingMessages();
+  };
+  const HWND line = Control(id::kButtonMeaning);
+  RECT box;
+  ::GetClientRect(line, &box);
+
+  struct RefusedCase {
+    const char* behaviour;
+    std::wstring name;
+    std::wstring_view why;
+  };
+  const RefusedCase cases[] = {
+      {"quotes around it", L"\"PLAY\"", L"Nicht zugeordnet: Beim Speichern gingen die Anf\u00fchrungszeichen verloren."},
+      {"longer than a read gives back", std::wstring(1024, L'A'),
+       L"Nicht zugeordnet: Gespeichert blieben nur 1023 Zeichen des Namens."},
+      {"a NUL, which the label does not even show", std::wstring(L"VOL\0UP", 6),
+       L"Nicht zugeordnet: Beim Speichern endete der Name am Nullzeichen."},
+      {"a blank at its end", L"PLAY\t", L"Nicht zugeordnet: Beim Speichern gingen die Leerzeichen am Rand verloren."},
+  };
+  for (const RefusedCase& c : cases) {
+    ShowReceivedKey(c.name);
+    clickLauter();
+    EXPECT_EQ(WindowText(Control(kLauter)), L"VOL_UP") << c.behaviour;
+    EXPECT_EQ(WindowText(line), c.why) << c.behaviour;
+    EXPECT_LE(TextWidth(line, FontOf(line), c.why), box.right - box.left) << "cut off: " << c.behaviour;
+  }
+  // An ordinary name still goes to the function, and then says what it does.
+  ShowReceivedKey(L"PLAY");
+  clickLauter();
+  EXPECT_EQ(WindowText(Control(kLauter)), L"PLAY");
+  EXPECT_EQ(WindowText(line), L"PLAY: Lauter, auch beim Halten");
 }
 
 TEST_F(WindowTest, TabAndShiftTabFollowTheFunctionButtonsThenPathSaveAndDelete) {
