@@ -20,6 +20,7 @@ namespace {
 constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr UINT kHostSlowMessage = WM_APP + 2;
 constexpr UINT kWinLircEndedMessage = WM_APP + 3;
+constexpr UINT kConnectionEndedMessage = WM_APP + 4;  // found by the flow, said as FD_CLOSE would
 constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
 constexpr auto kHostWatchMs = static_cast<UINT>(timing::kHostWatch.count());
 constexpr UINT_PTR kReconnectTimer = 2;
@@ -85,8 +86,8 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   hostPort_ = std::make_shared<HostWindow>(window_, kHostSlowMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
   module_.emplace(*this, *channel_, *log_);
-  socket_.emplace(window_, kSocketMessage);
-  flow_.emplace(*this, *channel_, module_->keyMap(), UserNumberFormat(), FromAnsi, *log_);
+  socket_.emplace(window_, kSocketMessage, hostPort_->SocketEvent());
+  flow_.emplace(*this, *socket_, *channel_, module_->keyMap(), UserNumberFormat(), FromAnsi, *log_);
   settings_.Attach(window_, instance, *module_);
   return true;
 }
@@ -120,6 +121,9 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case kSocketMessage:
       OnSocket(wParam, lParam);
+      return 0;
+    case kConnectionEndedMessage:
+      OnSocket(wParam, WSAMAKESELECTREPLY(FD_CLOSE, 0));
       return 0;
     case kHostSlowMessage:
       flow_->OnHostSlow();
@@ -233,6 +237,8 @@ void Einstellungen::StartTimer(PressFlow::Timer timer, int ms) {
   windowThread_.Check("StartTimer");
   if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(ms), nullptr);
 }
+
+Notice Einstellungen::ConnectionEnded() { return WindowNotice(window_, kConnectionEndedMessage); }
 
 void Einstellungen::StopTimer(PressFlow::Timer timer) {
   windowThread_.Check("StopTimer");

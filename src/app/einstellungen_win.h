@@ -82,15 +82,9 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   void DestroyWindow() override;
 
   // PressFlow::Platform, called under the flow's lock.
-  bool Connect() override { return socket_->Connect(); }
-  void CloseConnection() override { socket_->Close(); }
-  bool IsCurrent(std::uintptr_t connection) override { return socket_->IsCurrent(connection); }
-  PressFlow::Read ReadSome(std::string& received) override { return socket_->ReadSome(received); }
-  bool ReportByEvent() override { return socket_->ReportByEvent(hostPort_->SocketEvent()); }
-  bool PeerHasEnded() override { return socket_->PeerHasEnded(); }
-  void TellEnd() override { socket_->TellEnd(); }
   void StartTimer(PressFlow::Timer timer, int ms) override;
   void StopTimer(PressFlow::Timer timer) override;
+  Notice ConnectionEnded() override;
 
   // Timers belong to the thread of the window they are set on: set from
   // another, SetTimer fails without a word.
@@ -109,9 +103,9 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   std::shared_ptr<HostWindow> hostPort_;
   std::optional<HostChannel> channel_;
   std::optional<ModuleLife> module_;
+  // Only the flow calls the socket, under its lock.
   std::optional<WinLircSocket> socket_;
-  // Used by the window's thread and the host channel's; the socket only
-  // through the flow, under its lock.
+  // Used by the window's thread and the host channel's.
   std::optional<PressFlow> flow_;
   WinLircStatus status_;
   // The WinLIRC we started, until it ends or we close it ourselves.

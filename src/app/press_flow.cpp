@@ -8,9 +8,11 @@
 
 namespace tastwerk {
 
-PressFlow::PressFlow(Platform& platform, HostSender& host, const KeyMap& keyMap, NumberFormat numbers,
-                     LineDecoder decode, Log& log)
+PressFlow::PressFlow(Platform& platform, Connection& connection, HostSender& host, const KeyMap& keyMap,
+                     NumberFormat numbers, LineDecoder decode, Log& log)
     : platform_(platform),
+      connection_(connection),
+      connectionEnded_(platform.ConnectionEnded()),
       host_(host),
       keyMap_(keyMap),
       numbers_(std::move(numbers)),
@@ -28,15 +30,16 @@ void PressFlow::Connect() {
 }
 
 bool PressFlow::OnNews(std::uintptr_t connection, News news) {
+  windowThread_.Check("PressFlow::OnNews");
   Locked lock(lock_);
-  if (closed_ || !platform_.IsCurrent(connection)) return false;
+  if (closed_ || !connection_.IsCurrent(connection)) return false;
   switch (news) {
     case News::kConnected:
       OnConnected();
       break;
     case News::kConnectFailed:
       if (log_.on()) log_.Write(german::log::NoConnection(kWinLircPort));
-      platform_.CloseConnection();
+      connection_.CloseConnection();
       ScheduleReconnect();
       break;
     case News::kData:
@@ -50,6 +53,7 @@ bool PressFlow::OnNews(std::uintptr_t connection, News news) {
 }
 
 void PressFlow::OnTimer(Timer timer) {
+  windowThread_.Check("PressFlow::OnTimer");
   Locked lock(lock_);
   if (closed_) return;
   if (timer == Timer::kReconnect) {
@@ -66,8 +70,11 @@ void PressFlow::OnHostSlow() {
 }
 
 void PressFlow::OnHostWatchTick() {
+  windowThread_.Check("PressFlow::OnHostWatchTick");
   Locked lock(lock_);
-  if (!closed_) Follow(watch_.WatchTick(host_.WriteUnderWay(), host_.WrittenCount()));
+  if (closed_) return;
+  if (std::exchange(endUntold_, false)) OnClosed();
+  Follow(watch_.WatchTick(host_.WriteUnderWay(), host_.WrittenCount()));
 }
 
 void PressFlow::Close() {
@@ -78,7 +85,7 @@ void PressFlow::Close() {
   if (log_.on()) log_.Write(german::log::kConnectionClosedByUs);
   platform_.StopTimer(Timer::kReconnect);
   platform_.StopTimer(Timer::kStuckHostCheck);
-  platform_.CloseConnection();
+  connection_.CloseConnection();
   waiting_.clear();
 }
 
@@ -95,7 +102,8 @@ void PressFlow::StartConnecting() {
   framer_.Reset();
   reading_ = false;
   if (log_.on()) log_.Write(german::log::Connecting(kWinLircPort));
-  if (!platform_.Connect()) ScheduleReconnect();
+  endUntold_ = false;
+  if (!connection_.Connect()) ScheduleReconnect();
 }
 
 void PressFlow::OnConnected() {
@@ -106,7 +114,7 @@ void PressFlow::OnConnected() {
   // The module's presses are read where they are written: on the host
   // channel's thread, which reads on whenever it has delivered what it had,
   // with or without the socket's event to wake it.
-  if (!platform_.ReportByEvent() && log_.on()) {
+  if (!connection_.ReportByEvent() && log_.on()) {
     log_.Write(german::log::kNoEventForTheConnection);
   }
   host_.StartFeeding(*this);
@@ -115,14 +123,15 @@ void PressFlow::OnConnected() {
 void PressFlow::OnClosed() {
   // What the peer sent before it closed still counts.
   std::string rest;
-  while (platform_.ReadSome(rest) == Read::kMaybeMore) {
+  while (connection_.ReadSome(rest) == Read::kMaybeMore) {
   }
   Take(rest);
   // A host stuck now keeps only a bounded backlog, however much the
   // connection held; one that took a text since keeps it all.
   if (watch_.Stuck()) LogDropped(DropTheNewest());
   reading_ = false;
-  platform_.CloseConnection();
+  endUntold_ = false;
+  connection_.CloseConnection();
   if (log_.on()) log_.Write(german::log::kConnectionEnded);
   ScheduleReconnect();
 }
@@ -134,7 +143,7 @@ void PressFlow::ReadWhatWaits() {
   handled_ = 0;
   for (int helping = 0; helping < kHelpingsPerFeed; ++helping) {
     std::string received;
-    const Read read = platform_.ReadSome(received);
+    const Read read = connection_.ReadSome(received);
     Take(received);
     if (read == Read::kEnded) {
       EndFound();
@@ -144,7 +153,7 @@ void PressFlow::ReadWhatWaits() {
   }
   // A flood of lines that make nothing: this asks the system about the
   // end, which also wakes the reader again for the rest.
-  if (platform_.PeerHasEnded()) EndFound();
+  if (connection_.PeerHasEnded()) EndFound();
 }
 
 void PressFlow::Take(std::string_view bytes) {
@@ -156,7 +165,14 @@ void PressFlow::Take(std::string_view bytes) {
 
 void PressFlow::EndFound() {
   reading_ = false;
-  platform_.TellEnd();
+  if (connectionEnded_.Post(connection_.Current())) return;
+  // On the window's thread the end is handled here and now; on the host
+  // channel's, at the window's next look (the 5-s host watch).
+  if (windowThread_.OnItsThread()) {
+    OnClosed();
+  } else {
+    endUntold_ = true;
+  }
 }
 
 void PressFlow::HandleWaitingLines() {
@@ -216,7 +232,7 @@ void PressFlow::LookAtTheHost() {
   const SlowHostWatch::Step step = watch_.Look(host_.WrittenCount(), host_.Idle() && waiting_.empty());
   // Behind a host that still holds texts up nobody reads the connection, so
   // its end is looked for here: the reconnect need not wait for the backlog.
-  if (watch_.Watching() && reading_ && platform_.PeerHasEnded()) EndFound();
+  if (watch_.Watching() && reading_ && connection_.PeerHasEnded()) EndFound();
   Follow(step);
 }
 
@@ -243,7 +259,7 @@ void PressFlow::ReadOnDroppingTheNewest() {
   std::size_t dropped = 0;
   for (int helping = 0; helping < kHelpingsPerStuckCheck; ++helping) {
     std::string received;
-    const Read read = platform_.ReadSome(received);
+    const Read read = connection_.ReadSome(received);
     Take(received);
     dropped += DropTheNewest();
     if (read == Read::kEnded) EndFound();

@@ -19,6 +19,8 @@
 #include "remote/line_framer.h"
 #include "remote/number_format.h"
 #include "util/log.h"
+#include "util/notice.h"
+#include "util/thread_check.h"
 #include "util/timings.h"
 #include "util/wait_lock.h"
 #include "winlirc/connection.h"
@@ -63,33 +65,19 @@ class PressFlow final : public Feeder {
 
   using Read = ConnectionRead;
 
+  // The window's side of the flow: its timers, and how it hears of an end
+  // that the flow found.
   class Platform {
    public:
     virtual ~Platform() = default;
-    // Makes a new connection to WinLIRC and returns at once; its news comes
-    // through OnNews. False when not even the attempt could be started.
-    virtual bool Connect() = 0;
-    virtual void CloseConnection() = 0;
-    // Whether news about `connection` is about the one made last and still
-    // open, not one closed since.
-    virtual bool IsCurrent(std::uintptr_t connection) = 0;
-    // Appends a bounded helping of what WinLIRC has sent to `received`.
-    virtual Read ReadSome(std::string& received) = 0;
-    // From now on the connection's news wakes the host channel's thread
-    // instead of arriving as kData messages; false if the system refuses,
-    // and messages go on as before.
-    virtual bool ReportByEvent() = 0;
-    // Whether the peer has ended the connection, asked of the system
-    // without reading what still waits in it. Asking may take the socket's
-    // news from its event: the platform then wakes the reader again.
-    virtual bool PeerHasEnded() = 0;
-    // Has the window's thread told kClosed for the current connection, as
-    // the system's own notice would.
-    virtual void TellEnd() = 0;
     // A timer fires every `ms` until it is stopped. Called on the window's
     // thread only.
     virtual void StartTimer(Timer timer, int ms) = 0;
     virtual void StopTimer(Timer timer) = 0;
+    // Posted, with the connection, when the flow finds the connection's
+    // end while reading: the window's thread then hears of it as the
+    // system's own notice would say it. Asked for once, at construction.
+    virtual Notice ConnectionEnded() = 0;
   };
 
   // While this many complete lines wait for their turn (the host is slow to
@@ -105,8 +93,10 @@ class PressFlow final : public Feeder {
   static constexpr int kHelpingsPerStuckCheck = 16;
   static constexpr int kHelpingsPerFeed = 16;
 
-  PressFlow(Platform& platform, HostSender& host, const KeyMap& keyMap, NumberFormat numbers, LineDecoder decode,
-            Log& log);
+  // The flow holds `connection` and is the only one to call it, always
+  // under its lock.
+  PressFlow(Platform& platform, Connection& connection, HostSender& host, const KeyMap& keyMap, NumberFormat numbers,
+            LineDecoder decode, Log& log);
 
   // Settings mode: presses show their button names in `view` from now on,
   // and nothing goes to the host.
@@ -175,6 +165,10 @@ class PressFlow final : public Feeder {
 
   WaitLock lock_;
   Platform& platform_ TW_GUARDED_BY(lock_);
+  Connection& connection_ TW_GUARDED_BY(lock_);
+  const Notice connectionEnded_;
+  // The flow's news and timers come on the window's thread.
+  const ThreadCheck windowThread_;
   HostSender& host_;
   const KeyMap& keyMap_;
   const NumberFormat numbers_;
@@ -192,6 +186,9 @@ class PressFlow final : public Feeder {
   bool reading_ TW_GUARDED_BY(lock_) = false;
   SlowHostWatch watch_ TW_GUARDED_BY(lock_);
   bool closed_ TW_GUARDED_BY(lock_) = false;
+  // The end was found, but its notice could not be posted: the window's
+  // thread ends the connection at its next look instead.
+  bool endUntold_ TW_GUARDED_BY(lock_) = false;
   LastPress lastPress_ TW_GUARDED_BY(lock_);
 };
 

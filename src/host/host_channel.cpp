@@ -9,7 +9,9 @@
 namespace tastwerk {
 
 HostChannel::HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle, std::shared_ptr<Log> log)
-    : port_(std::move(port)), log_(std::move(log)), ownHandle_(ownHandle) {}
+    : port_(std::move(port)), log_(std::move(log)), ownHandle_(ownHandle) {
+  state_->hostIsSlow = port_->HostIsSlow();
+}
 
 HostChannel::~HostChannel() {
   Close();
@@ -84,10 +86,12 @@ bool HostChannel::IsClosed(State& state) {
   return state.closed;
 }
 
-void HostChannel::SayHostIsSlow(State& state, Port& port) {
-  // Under the lock, so that nothing reaches the window after Close.
+void HostChannel::SayHostIsSlow(State& state) {
+  // Under the lock, so that nothing reaches the window after Close. A
+  // notice that cannot be posted loses nothing: the 5-s host watch looks
+  // at a write under way anyway.
   Locked lock(state.mutex);
-  if (!state.closed) port.HostIsSlow();
+  if (!state.closed) (void)state.hostIsSlow.Post();
 }
 
 void HostChannel::Run(const std::shared_ptr<State>& state, const std::shared_ptr<Port>& port,
@@ -114,7 +118,7 @@ void HostChannel::Run(const std::shared_ptr<State>& state, const std::shared_ptr
       // A full queue means presses are held back in WinLIRC's connection:
       // the window thread watches the host from now on, and with it the
       // connection.
-      if (queueWasFull) SayHostIsSlow(*state, *port);
+      if (queueWasFull) SayHostIsSlow(*state);
       Deliver(*state, *port, *log, *frame, queueWasFull);
       continue;
     }
@@ -202,7 +206,7 @@ HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port, 
       if (holdsText) host = HostWas::kHoldingText;
       if (!saidSlow) {
         saidSlow = true;
-        SayHostIsSlow(state, port);
+        SayHostIsSlow(state);
       }
       slowestAnswer = std::max(slowestAnswer, port.Now() - now);
       now = port.Now();

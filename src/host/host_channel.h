@@ -13,6 +13,7 @@
 
 #include "host/host_sender.h"
 #include "util/log.h"
+#include "util/notice.h"
 #include "util/timings.h"
 #include "util/wait_lock.h"
 
@@ -62,10 +63,11 @@ class HostChannel final : public HostSender {
     // Ends a WaitForWork that is under way, or the next one. Called on any
     // thread.
     virtual void Wake() = 0;
-    // The host did not take a text at once, or texts have filled the
-    // queue: tells the window thread, which then watches whether the host
-    // is stuck. Never called once Close has begun.
-    virtual void HostIsSlow() = 0;
+    // Posted when the host did not take a text at once, or texts have
+    // filled the queue: the window thread then watches whether the host is
+    // stuck. Posted under the channel's lock, so that nothing reaches the
+    // window once Close has begun; asked for once, at construction.
+    virtual Notice HostIsSlow() = 0;
   };
 
   // The log is shared with the thread, which may outlive the channel.
@@ -102,6 +104,7 @@ class HostChannel final : public HostSender {
     WaitLock handOver;
     // Held while the feeder runs, so that Close can wait for it to end.
     WaitLock feeding;
+    Notice hostIsSlow;
   };
 
   enum class HostWas { kFree, kHoldingText, kSilent, kClosed };
@@ -111,7 +114,7 @@ class HostChannel final : public HostSender {
   // Lets the feeder send; false once the channel is closed.
   static bool Feed(State& state);
   static bool IsClosed(State& state);
-  static void SayHostIsSlow(State& state, Port& port);
+  static void SayHostIsSlow(State& state);
   void StartThread();
   // Polls until the host's window is empty or kEmptyWindowWait has passed;
   // says what the host did meanwhile, or that the channel was closed.

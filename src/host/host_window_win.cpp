@@ -58,6 +58,4 @@ void HostWindow::Wake() {
   if (wake_) ::SetEvent(wake_.get());
 }
 
-void HostWindow::HostIsSlow() { ::PostMessageW(notify_, hostIsSlow_, 0, 0); }
-
 }  // namespace tastwerk

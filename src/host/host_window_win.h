@@ -38,7 +38,7 @@ class HostWindow final : public HostChannel::Port {
   HostChannel::Clock::time_point Now() override { return HostChannel::Clock::now(); }
   void WaitForWork() override;
   void Wake() override;
-  void HostIsSlow() override;
+  Notice HostIsSlow() override { return WindowNotice(notify_, hostIsSlow_); }
 
  private:
   std::atomic<HWND> window_ = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tastwerk {
 
@@ -15,6 +16,33 @@ enum class ConnectionRead {
   kMaybeMore,  // bytes came; whether more wait is not known
   kAllRead,    // nothing waits now; the system tells again when more comes
   kEnded,      // the peer ended the connection, or it broke
+};
+
+// WinLIRC's connection as the flow of presses uses it: one at a time, made
+// again after each end. The flow holds it and calls it only under its lock,
+// so it need not be thread-safe; nothing else calls it.
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  // Makes a new connection and returns at once; its news comes to the
+  // window's thread as messages. False when not even the attempt could be
+  // started.
+  virtual bool Connect() = 0;
+  virtual void CloseConnection() = 0;
+  // Whether news about `connection` is about the one made last and still
+  // open, not one closed since; and which one that is.
+  virtual bool IsCurrent(std::uintptr_t connection) = 0;
+  virtual std::uintptr_t Current() = 0;
+  // Appends a bounded helping of what WinLIRC has sent to `received`.
+  virtual ConnectionRead ReadSome(std::string& received) = 0;
+  // From now on the connection's news wakes the host channel's thread
+  // instead of arriving as messages; false if the system refuses, and
+  // messages go on as before.
+  virtual bool ReportByEvent() = 0;
+  // Whether the peer has ended the connection, asked of the system without
+  // reading what still waits in it. Asking may take the socket's news from
+  // its event: the connection then wakes the reader again.
+  virtual bool PeerHasEnded() = 0;
 };
 
 }  // namespace tastwerk

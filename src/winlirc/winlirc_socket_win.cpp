@@ -2,8 +2,8 @@
 
 namespace tastwerk {
 
-bool WinLircSocket::Connect(std::uint16_t port) {
-  event_ = nullptr;
+bool WinLircSocket::Connect() {
+  byEvent_ = false;
   endSeen_ = false;
   socket_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!socket_) return false;
@@ -15,7 +15,7 @@ bool WinLircSocket::Connect(std::uint16_t port) {
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = ::htons(port);
+  address.sin_port = ::htons(kWinLircPort);
   address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
   if (::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
       ::WSAGetLastError() != WSAEWOULDBLOCK) {
@@ -25,7 +25,7 @@ bool WinLircSocket::Connect(std::uint16_t port) {
   return true;
 }
 
-bool WinLircSocket::IsCurrent(std::uintptr_t wParam) const {
+bool WinLircSocket::IsCurrent(std::uintptr_t wParam) {
   // A notice can still be queued for a socket we have closed since.
   return socket_ && static_cast<SOCKET>(wParam) == socket_.get();
 }
@@ -44,18 +44,18 @@ ConnectionRead WinLircSocket::ReadSome(std::string& received) {
   return ConnectionRead::kMaybeMore;
 }
 
-bool WinLircSocket::ReportByEvent(HANDLE event) {
+bool WinLircSocket::ReportByEvent() {
   // A notice already posted for this socket still arrives, and is still
   // handled; the event is set for what comes after, and at once for what
   // waits already.
-  if (!socket_ || !event || ::WSAEventSelect(socket_.get(), event, FD_READ | FD_CLOSE) != 0) return false;
-  event_ = event;
+  if (!socket_ || !event_ || ::WSAEventSelect(socket_.get(), event_, FD_READ | FD_CLOSE) != 0) return false;
+  byEvent_ = true;
   return true;
 }
 
 bool WinLircSocket::PeerHasEnded() {
   // Told by messages, Winsock posts FD_CLOSE itself.
-  if (!socket_ || !event_) return false;
+  if (!socket_ || !byEvent_) return false;
   if (!endSeen_) {
     WSANETWORKEVENTS news{};
     // FD_CLOSE is recorded once and cleared by this call: remembered here.
@@ -65,12 +65,6 @@ bool WinLircSocket::PeerHasEnded() {
     ::SetEvent(event_);
   }
   return endSeen_;
-}
-
-void WinLircSocket::TellEnd() {
-  if (socket_) {
-    ::PostMessageW(window_, message_, static_cast<WPARAM>(socket_.get()), WSAMAKESELECTREPLY(FD_CLOSE, 0));
-  }
 }
 
 }  // namespace tastwerk

@@ -14,35 +14,35 @@
 
 namespace tastwerk {
 
-class WinLircSocket {
+class WinLircSocket final : public Connection {
  public:
   // Socket notifications arrive at `window` as `message`, with the socket
-  // in wParam.
-  WinLircSocket(HWND window, UINT message) : window_(window), message_(message) {}
+  // in wParam; once reported by event, they set `event` (not ours: the
+  // host channel's port owns it).
+  WinLircSocket(HWND window, UINT message, HANDLE event) : window_(window), message_(message), event_(event) {}
 
   // Starts connecting to 127.0.0.1:`port` and returns at once; the outcome
   // arrives later as FD_CONNECT. False when not even the attempt could be
   // started.
-  bool Connect(std::uint16_t port = kWinLircPort);
+  bool Connect() override;
   // Whether a notice with this wParam is about the socket we have now.
-  bool IsCurrent(std::uintptr_t wParam) const;
+  bool IsCurrent(std::uintptr_t wParam) override;
+  std::uintptr_t Current() override { return static_cast<std::uintptr_t>(socket_.get()); }
 
   // Appends what can be read now, up to 64 KiB, to `received`. A short
   // read returns at once: asking again would only say that nothing more
   // waits, at the cost of a trip through the system.
-  ConnectionRead ReadSome(std::string& received);
+  ConnectionRead ReadSome(std::string& received) override;
 
-  // From now on the connection's news sets `event` instead of arriving as
-  // messages. False (and messages as before) if the system refuses.
-  bool ReportByEvent(HANDLE event);
+  // From now on the connection's news sets the event instead of arriving
+  // as messages. False (and messages as before) if the system refuses.
+  bool ReportByEvent() override;
   // Whether the system has recorded the peer's end of the connection, read
   // or not what still waits. Asking resets the event, so it is set again
   // for whoever waits on it to read on.
-  bool PeerHasEnded();
-  // Posts the end of the connection as Winsock itself would (FD_CLOSE).
-  void TellEnd();
+  bool PeerHasEnded() override;
 
-  void Close() { socket_.reset(); }
+  void CloseConnection() override { socket_.reset(); }
 
  private:
   static constexpr int kReadsPerHelping = 16;
@@ -50,7 +50,8 @@ class WinLircSocket {
   HWND window_;
   UINT message_;
   UniqueSocket socket_;
-  HANDLE event_ = nullptr;  // not ours: the host channel's port owns it
+  HANDLE event_;
+  bool byEvent_ = false;
   bool endSeen_ = false;
 };
 

@@ -25,7 +25,7 @@
 
 namespace tastwerk {
 
-class DocumentedSocket final : public PressFlow::Platform {
+class DocumentedSocket final : public PressFlow::Platform, public Connection {
  public:
   using News = PressFlow::News;
   using Timer = PressFlow::Timer;
@@ -118,6 +118,10 @@ class DocumentedSocket final : public PressFlow::Platform {
     std::lock_guard lock(mutex_);
     return open_ && connection == connection_;
   }
+  std::uintptr_t Current() override {
+    std::lock_guard lock(mutex_);
+    return connection_;
+  }
   PressFlow::Read ReadSome(std::string& received) override {
     std::lock_guard lock(mutex_);
     if (!open_) return PressFlow::Read::kAllRead;
@@ -152,9 +156,17 @@ class DocumentedSocket final : public PressFlow::Platform {
     ++endChecks_;
     return endSeen_;
   }
-  void TellEnd() override {
-    std::lock_guard lock(mutex_);
-    if (open_) Post(connection_, News::kClosed);
+  // As the window object's notice: the end comes back as the system's
+  // FD_CLOSE would, about the connection the flow names.
+  Notice ConnectionEnded() override {
+    return Notice(
+        [](void* socket, unsigned, std::uintptr_t connection) {
+          auto& self = *static_cast<DocumentedSocket*>(socket);
+          std::lock_guard lock(self.mutex_);
+          self.Post(connection, News::kClosed);
+          return true;
+        },
+        this, 0);
   }
   void StartTimer(Timer timer, int ms) override {
     std::lock_guard lock(mutex_);

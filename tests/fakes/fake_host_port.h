@@ -102,13 +102,19 @@ class FakeHostPort final : public HostChannel::Port {
     woken_ = true;
     changed_.notify_all();
   }
-  void HostIsSlow() override {
-    {
-      std::lock_guard lock(mutex_);
-      ++slowNotices_;
-      changed_.notify_all();
-    }
-    if (onHostSlow) onHostSlow();
+  Notice HostIsSlow() override {
+    return Notice(
+        [](void* port, unsigned, std::uintptr_t) {
+          auto& self = *static_cast<FakeHostPort*>(port);
+          {
+            std::lock_guard lock(self.mutex_);
+            ++self.slowNotices_;
+            self.changed_.notify_all();
+          }
+          if (self.onHostSlow) self.onHostSlow();
+          return true;
+        },
+        this, 0);
   }
 
   // The socket's event, as the system sets and resets it.

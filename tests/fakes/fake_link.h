@@ -16,7 +16,7 @@
 
 namespace tastwerk {
 
-class FakeLink final : public PressFlow::Platform {
+class FakeLink final : public PressFlow::Platform, public Connection {
  public:
   std::deque<std::string> unread;  // each read takes one of these
   bool ended = false;              // once `unread` is read, the peer has ended
@@ -35,6 +35,7 @@ class FakeLink final : public PressFlow::Platform {
   }
   void CloseConnection() override { ++closes; }
   bool IsCurrent(std::uintptr_t) override { return true; }
+  std::uintptr_t Current() override { return 1; }
   PressFlow::Read ReadSome(std::string& received) override {
     ++reads;
     if (unread.empty()) return ended ? PressFlow::Read::kEnded : PressFlow::Read::kAllRead;
@@ -44,7 +45,16 @@ class FakeLink final : public PressFlow::Platform {
   }
   bool ReportByEvent() override { return true; }
   bool PeerHasEnded() override { return ended; }
-  void TellEnd() override { ++endsTold; }
+  bool endNoticesGetThrough = true;
+  Notice ConnectionEnded() override {
+    return Notice(
+        [](void* link, unsigned, std::uintptr_t) {
+          auto& self = *static_cast<FakeLink*>(link);
+          ++self.endsTold;
+          return self.endNoticesGetThrough;
+        },
+        this, 0);
+  }
   void StartTimer(PressFlow::Timer timer, int ms) override {
     running[timer] = ms;
     due_[timer] = now + ms;

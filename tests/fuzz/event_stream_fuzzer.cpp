@@ -80,7 +80,7 @@ Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool 
   FakeLink link;
   const KeyMap keys = Keys();
   RecordingLog log;
-  PressFlow flow(link, host, keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, log);
+  PressFlow flow(link, link, host, keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, log);
   if (settingsShown) flow.ShowNamesIn(window);
   flow.Connect();
   flow.OnNews(0, PressFlow::News::kConnected);

@@ -57,7 +57,7 @@ class ModulePresses : public ::testing::Test {
   DocumentedSocket socket_{*port_};
   HostChannel channel_{port_, 7, NoLog()};
   RecordingLog log_;
-  PressFlow flow_{socket_, channel_, keys_, NumberFormat{L",", L".", L"-", L"+"}, Latin1, log_};
+  PressFlow flow_{socket_, socket_, channel_, keys_, NumberFormat{L",", L".", L"-", L"+"}, Latin1, log_};
 };
 
 TEST_F(ModulePresses, LastBytesThatMakeNothingAndTheEndInOneSignalStillLeadToAReconnect) {
@@ -190,17 +190,19 @@ TEST_F(ModulePresses, WithoutTheSocketsEventAPressReadOnceTheHostSaidAppCloseIsL
 TEST_F(ModulePresses, TheWindowsThreadAndTheChannelsThreadCanDriveTheFlowAtOnce) {
   ConnectNow();
   std::atomic<bool> done{false};
-  std::thread window([&] {
-    while (!done) {
-      flow_.OnTimer(Timer::kStuckHostCheck);
-      // A notice from before the socket's event took over: read here too.
-      flow_.OnNews(socket_.current(), News::kData);
-    }
+  bool arrived = false;
+  std::thread peer([&] {
+    for (int i = 0; i < 500; i += 10) socket_.PeerSends(DigitLines(i, 10));
+    arrived = port_->WaitForWrites(500);
+    done = true;
   });
-  for (int i = 0; i < 500; i += 10) socket_.PeerSends(DigitLines(i, 10));
-  const bool arrived = port_->WaitForWrites(500);
-  done = true;
-  window.join();
+  // This is the window's thread, which made the flow.
+  while (!done) {
+    flow_.OnTimer(Timer::kStuckHostCheck);
+    // A notice from before the socket's event took over: read here too.
+    flow_.OnNews(socket_.current(), News::kData);
+  }
+  peer.join();
   ASSERT_TRUE(arrived);
   EXPECT_EQ(port_->frames(), DigitFrames(0, 500));
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -62,7 +64,7 @@ class PressFlowTest : public ::testing::Test {
   FakeLink link_;
   FakeSettingsWindow window_;
   RecordingLog log_;
-  PressFlow flow_{link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_};
+  PressFlow flow_{link_, link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_};
 };
 
 TEST_F(PressFlowTest, EveryLineOfAnArrivalIsActedOnInOrder) {
@@ -116,7 +118,7 @@ TEST_F(PressFlowTest, WithTheSettingsWindowShownNamesAreShownAndNothingIsSent) {
 TEST_F(PressFlowTest, WithTheSettingsWindowTheChannelsThreadIsNeverAskedToRead) {
   FakeSender host;
   FakeLink link;
-  PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_);
+  PressFlow flow(link, link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_);
   flow.Connect();  // as at start-up: the connection is made before the window is shown
   flow.ShowNamesIn(window_);
   Tell(flow, News::kConnected);
@@ -208,7 +210,7 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     host.capacity = 1;
     FakeLink link;
     RecordingLog log;
-    PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+    PressFlow flow(link, link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
     ConnectAtOnce(flow);
     link.unread.push_back(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
     Tell(flow, News::kData);
@@ -276,7 +278,7 @@ TEST_F(PressFlowTest, TheHostWatchCallsTheHostSlowOnlyWhenOneWriteLastedAWholeTi
     FakeSender host;
     FakeLink link;
     RecordingLog log;
-    PressFlow flow(link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+    PressFlow flow(link, link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
     for (std::size_t write : c.writeAtEachTick) {
       host.writeUnderWay = write;
       flow.OnHostWatchTick();
@@ -358,7 +360,7 @@ namespace {
 TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
   RecordingLog log{true};
   FakeLink link;
-  PressFlow flow(link, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+  PressFlow flow(link, link, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
   flow.Connect();
   Tell(flow, News::kConnectFailed);
   flow.OnTimer(Timer::kReconnect);
@@ -398,7 +400,7 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
 
 TEST_F(PressFlowTest, WithTheLogOffNoLineIsMade) {
   RecordingLog off;
-  PressFlow flow(link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, off);
+  PressFlow flow(link_, link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, off);
   ConnectAtOnce(flow);
   link_.unread.push_back("0000000000000001 00 VOL_UP demo\nBEGIN\n");
   Tell(flow, News::kData);
@@ -429,7 +431,7 @@ namespace {
 class SlowHostScene {
  public:
   explicit SlowHostScene(const KeyMap& keys)
-      : flow_(link, host, keys, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log) {
+      : flow_(link, link, host, keys, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log) {
     host.capacity = HostChannel::kMaxQueued;
     ConnectAtOnce(flow_);
   }
@@ -565,6 +567,39 @@ TEST_F(PressFlowTest, TheEndOfTheConnectionDropsPressesOnlyWhileTheHostIsStuck) 
     scene.Play(c.script);
     scene.Play("xe");
     EXPECT_EQ(scene.Arrived(L"CtrlLauter"), c.expectArrived) << c.behaviour << " (" << c.script << ")";
+  }
+}
+
+}  // namespace
+}  // namespace tastwerk
+
+namespace tastwerk {
+namespace {
+
+// The end found while reading is posted to the window's thread; a post the
+// system refuses must not leave the connection ended and never made again.
+TEST_F(PressFlowTest, AnEndWhoseNoticeIsNotTakenIsStillEndedAndMadeAgain) {
+  struct EndCase {
+    const char* where;
+    bool onTheChannelsThread;
+  };
+  for (const EndCase c : {EndCase{"read on the window's thread", false}, EndCase{"read on the channel's thread", true}}) {
+    FakeSender host;
+    FakeLink link;
+    link.endNoticesGetThrough = false;
+    PressFlow flow(link, link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_);
+    ConnectAtOnce(flow);
+    link.ended = true;
+    if (c.onTheChannelsThread) {
+      std::thread([&] { flow.Feed(); }).join();
+      EXPECT_TRUE(link.reconnectDelays.empty()) << c.where << ": nothing ends it yet";
+      flow.OnHostWatchTick();  // the window's next look
+    } else {
+      Tell(flow, News::kData);
+    }
+    EXPECT_EQ(link.endsTold, 1) << c.where;
+    EXPECT_EQ(link.closes, 1) << c.where << ": the connection is ended";
+    EXPECT_EQ(link.reconnectDelays, std::vector<int>{250}) << c.where << ": and made again";
   }
 }
 
