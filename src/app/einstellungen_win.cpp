@@ -87,7 +87,8 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
   module_.emplace(*this, *channel_, *log_);
   socket_.emplace(window_, kSocketMessage, hostPort_->SocketEvent());
-  flow_.emplace(*this, *socket_, *channel_, module_->keyMap(), UserNumberFormat(), FromAnsi, *log_);
+  // The key map comes with start-up, before any press can arrive.
+  flow_.emplace(*this, *socket_, *channel_, KeyMap{}, UserNumberFormat(), FromAnsi, *log_);
   settings_.Attach(window_, instance, *module_);
   return true;
 }

@@ -67,6 +67,7 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   ProcessSystem& Processes() override { return processes_; }
   void ConnectWinLirc() override;
   void CloseWinLirc() override;
+  void UseKeyMap(const KeyMap& keyMap) override { flow_->UseKeyMap(keyMap); }
   void UseHostWindow(std::int32_t hostWindow) override;
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;

@@ -16,6 +16,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   if (log_.on()) LogStart(mode, winLirc);
   platform_.ConnectWinLirc();
   keyMap_ = ReadKeyMap(platform_.Ini(), paths_.SettingsFile());
+  platform_.UseKeyMap(keyMap_);
 
   if (mode == RunMode::kSettings) {
     platform_.ShowSettings(winLircPath_, keyMap_);

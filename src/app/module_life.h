@@ -30,6 +30,8 @@ class ModulePlatform {
   // Starts connecting to WinLIRC; does not wait for the outcome.
   virtual void ConnectWinLirc() = 0;
   virtual void CloseWinLirc() = 0;
+  // The assignments as read at start-up, for the presses from now on.
+  virtual void UseKeyMap(const KeyMap& keyMap) = 0;
   // The host's window as read from Module.ini, for everything sent later.
   virtual void UseHostWindow(std::int32_t hostWindow) = 0;
   virtual bool HostWindowExists(std::int32_t hostWindow) = 0;
@@ -88,7 +90,6 @@ class ModuleLife {
   void OnWinLircEnded(std::uint32_t exitCode);
   void OnWinLircRestartDue();
 
-  const KeyMap& keyMap() const { return keyMap_; }
   const ModulePaths& paths() const { return paths_; }
 
  private:

@@ -19,6 +19,11 @@ PressFlow::PressFlow(Platform& platform, Connection& connection, HostSender& hos
       decode_(std::move(decode)),
       log_(log) {}
 
+void PressFlow::UseKeyMap(const KeyMap& keyMap) {
+  Locked lock(lock_);
+  keyMap_ = keyMap;
+}
+
 void PressFlow::ShowNamesIn(ReceivedKeyView& view) {
   Locked lock(lock_);
   view_ = &view;

@@ -98,6 +98,10 @@ class PressFlow final : public Feeder {
   PressFlow(Platform& platform, Connection& connection, HostSender& host, const KeyMap& keyMap, NumberFormat numbers,
             LineDecoder decode, Log& log);
 
+  // The assignments, once read at start-up: presses are matched against
+  // them from now on.
+  void UseKeyMap(const KeyMap& keyMap) TW_EXCLUDES(lock_);
+
   // Settings mode: presses show their button names in `view` from now on,
   // and nothing goes to the host.
   void ShowNamesIn(ReceivedKeyView& view) TW_EXCLUDES(lock_);
@@ -163,14 +167,16 @@ class PressFlow final : public Feeder {
   std::size_t DropTheNewest() TW_REQUIRES(lock_);
   void LogDropped(std::size_t dropped) TW_REQUIRES(lock_);
 
-  WaitLock lock_;
+  WaitLock lock_{LockRank::kFlow};
   Platform& platform_ TW_GUARDED_BY(lock_);
   Connection& connection_ TW_GUARDED_BY(lock_);
   const Notice connectionEnded_;
   // The flow's news and timers come on the window's thread.
   const ThreadCheck windowThread_;
   HostSender& host_;
-  const KeyMap& keyMap_;
+  // A copy, set on the window's thread before the host channel's thread
+  // reads a press, and read under the lock like everything else.
+  KeyMap keyMap_ TW_GUARDED_BY(lock_);
   const NumberFormat numbers_;
   const LineDecoder decode_;
   Log& log_;

@@ -72,12 +72,16 @@ void HostChannel::Close() {
   port_->Wake();
   // A write that saw the channel open goes out before we return; none
   // begins after. This waits only for the last steps before the write.
-  { Locked handOver(state_->handOver); }
+  {
+    Locked handOver(state_->handOver);
+    state_->closedForWrites = true;
+  }
   // A feeder that has begun finishes before we return; none begins after.
   Locked feeding(state_->feeding);
 }
 
 void HostChannel::StartThread() {
+  owner_.Check("HostChannel::StartThread");
   if (!thread_.joinable()) thread_ = std::thread(Run, state_, port_, log_, ownHandle_);
 }
 
@@ -150,7 +154,7 @@ void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring
   bool wrote = false;
   if (host != HostWas::kClosed) {
     state.handOver.lock();
-    if (IsClosed(state)) {
+    if (state.closedForWrites) {
       state.handOver.unlock();
     } else {
       const Clock::time_point writeStart = port.Now();

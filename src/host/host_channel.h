@@ -14,6 +14,7 @@
 #include "host/host_sender.h"
 #include "util/log.h"
 #include "util/notice.h"
+#include "util/thread_check.h"
 #include "util/timings.h"
 #include "util/wait_lock.h"
 
@@ -91,7 +92,7 @@ class HostChannel final : public HostSender {
  private:
   // Shared with the thread, which may outlive the channel.
   struct State {
-    WaitLock mutex;
+    WaitLock mutex{LockRank::kChannelState};
     std::deque<std::wstring> queue TW_GUARDED_BY(mutex);
     std::size_t written TW_GUARDED_BY(mutex) = 0;
     std::size_t begun TW_GUARDED_BY(mutex) = 0;
@@ -101,9 +102,12 @@ class HostChannel final : public HostSender {
     Feeder* feeder TW_GUARDED_BY(mutex) = nullptr;
     // Held from the last look at `closed` until a write goes out, so that
     // no write begins once Close has returned.
-    WaitLock handOver;
+    WaitLock handOver{LockRank::kHandOver};
+    // Set by Close under `handOver`: a write re-checks it there, as the
+    // last step before it goes out.
+    bool closedForWrites TW_GUARDED_BY(handOver) = false;
     // Held while the feeder runs, so that Close can wait for it to end.
-    WaitLock feeding;
+    WaitLock feeding{LockRank::kFeeding};
     Notice hostIsSlow;
   };
 
@@ -125,8 +129,10 @@ class HostChannel final : public HostSender {
   const std::shared_ptr<Port> port_;
   const std::shared_ptr<Log> log_;
   const std::int32_t ownHandle_;
-  // Started with the first text or the feeder: the settings window has
-  // neither.
+  // Started with the first text or the feeder (the settings window has
+  // neither), and touched only on the thread that made the channel, which
+  // StartThread checks: the channel's own thread never starts itself.
+  const ThreadCheck owner_;
   std::thread thread_;
 };
 

@@ -2,7 +2,14 @@
 
 namespace tastwerk {
 
-void WaitLock::lock() { mutex_.lock(); }
-void WaitLock::unlock() { mutex_.unlock(); }
+void WaitLock::lock() {
+  lock_order::Taking(rank_);
+  mutex_.lock();
+}
+
+void WaitLock::unlock() {
+  mutex_.unlock();
+  lock_order::LetGo(rank_);
+}
 
 }  // namespace tastwerk

@@ -5,6 +5,7 @@
 // Elsewhere (the native build of the core) the standard library's.
 #pragma once
 
+#include "util/lock_order.h"
 #include "util/thread_safety.h"
 
 #ifndef _WIN32
@@ -15,13 +16,15 @@ namespace tastwerk {
 
 class TW_CAPABILITY("lock") WaitLock {
  public:
-  WaitLock() = default;
+  // Its place in the order of the program's locks (lock_order.h).
+  explicit WaitLock(LockRank rank) : rank_(rank) {}
   WaitLock(const WaitLock&) = delete;
   WaitLock& operator=(const WaitLock&) = delete;
   void lock() TW_ACQUIRE();
   void unlock() TW_RELEASE();
 
  private:
+  const LockRank rank_;
 #ifdef _WIN32
   void* srwLock_ = nullptr;  // an SRWLOCK, which starts as null
 #else

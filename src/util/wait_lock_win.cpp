@@ -11,7 +11,14 @@ PSRWLOCK Srw(void*& storage) { return reinterpret_cast<PSRWLOCK>(&storage); }
 
 }  // namespace
 
-void WaitLock::lock() { ::AcquireSRWLockExclusive(Srw(srwLock_)); }
-void WaitLock::unlock() { ::ReleaseSRWLockExclusive(Srw(srwLock_)); }
+void WaitLock::lock() {
+  lock_order::Taking(rank_);
+  ::AcquireSRWLockExclusive(Srw(srwLock_));
+}
+
+void WaitLock::unlock() {
+  ::ReleaseSRWLockExclusive(Srw(srwLock_));
+  lock_order::LetGo(rank_);
+}
 
 }  // namespace tastwerk

@@ -61,6 +61,7 @@ class FakePlatform final : public ModulePlatform {
   ProcessSystem& Processes() override { return processes; }
   void ConnectWinLirc() override { log.push_back(L"connect"); }
   void CloseWinLirc() override { log.push_back(L"close connection"); }
+  void UseKeyMap(const KeyMap& keys) override { log.push_back(L"use keys " + keys[12]); }
   void UseHostWindow(std::int32_t window) override { log.push_back(L"use host " + std::to_wstring(window)); }
   bool HostWindowExists(std::int32_t window) override { return window != 0 && window == existingWindow; }
   void SetHostWatch(bool on) override { hostWatchOn = on; }
@@ -120,7 +121,8 @@ TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
   EXPECT_EQ(platform_.log.back(), L"use host 1312");
   EXPECT_EQ(platform_.log[platform_.log.size() - 2], L"read Einstellungen/AppCommPort");
   EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc});
-  EXPECT_EQ(module_.keyMap()[12], L"VOL_UP");
+  EXPECT_EQ(std::count(platform_.log.begin(), platform_.log.end(), L"use keys VOL_UP"), 1)
+      << "the presses go by the assignments read";
   EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"});
   EXPECT_TRUE(platform_.hostWatchOn);
   EXPECT_EQ(platform_.destroyed, 0);

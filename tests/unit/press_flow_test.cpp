@@ -49,6 +49,7 @@ class PressFlowTest : public ::testing::Test {
     keys_[12] = L"VOL_UP";
     keys_[4] = L"STOP";
     keys_[10] = L"N\u00e4chster";
+    flow_.UseKeyMap(keys_);
     ConnectAtOnce(flow_);
   }
 
