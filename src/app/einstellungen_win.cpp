@@ -89,7 +89,7 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   socket_.emplace(window_, kSocketMessage, hostPort_->SocketEvent());
   // The key map comes with start-up, before any press can arrive.
   flow_.emplace(*this, *socket_, *channel_, KeyMap{}, UserNumberFormat(), FromAnsi, *log_);
-  settings_.Attach(window_, instance, *module_);
+  settings_.Attach(window_, instance);
   return true;
 }
 
@@ -167,14 +167,14 @@ void Einstellungen::OnCommand(int id, int code) {
     return;
   }
   if (id == IDOK) {
-    settings_.PressFocusedButton();
+    ActOn(settings_.PressFocusedButton());
     return;
   }
   if (id == control_id::kAppComm) {
     if (code == EN_CHANGE) OnAppCommChange();
     return;
   }
-  settings_.OnCommand(id, code);
+  ActOn(settings_.OnCommand(id, code));
 }
 
 void Einstellungen::OnAppCommChange() {
@@ -266,9 +266,24 @@ void Einstellungen::SetHostWatch(bool on) {
   }
 }
 
-void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) {
+void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap,
+                                 const std::wstring& settingsFile) {
   flow_->ShowNamesIn(settings_);
-  settings_.Show(winLircPath, keyMap);
+  settings_.Show(winLircPath, keyMap, settingsFile);
+}
+
+void Einstellungen::ActOn(const PanelReport& report) {
+  switch (report.what) {
+    case PanelReport::What::kNothing:
+      return;
+    case PanelReport::What::kWinLircChosen:
+      module_->SetWinLircPath(report.winLircPath);
+      module_->StartChosenWinLirc();
+      return;
+    case PanelReport::What::kSavedAndEnd:
+      module_->Unload(german::log::kWhyUserSavedAndEnded);
+      return;
+  }
 }
 
 void Einstellungen::UseHostWindow(std::int32_t hostWindow) {

@@ -71,7 +71,9 @@ class Einstellungen final : public ModulePlatform, public PressFlow::Platform {
   void UseHostWindow(std::int32_t hostWindow) override;
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;
-  void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) override;
+  void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile) override;
+  // Does what the user did in the settings window.
+  void ActOn(const PanelReport& report);
   void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;
   void WatchStartedWinLirc() override;
   void StopWatchingWinLirc() override { winLircWatch_.Stop(); }

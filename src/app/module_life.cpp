@@ -19,7 +19,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   platform_.UseKeyMap(keyMap_);
 
   if (mode == RunMode::kSettings) {
-    platform_.ShowSettings(winLircPath_, keyMap_);
+    platform_.ShowSettings(winLircPath_, keyMap_, paths_.SettingsFile());
     return;
   }
   hostWindow_ = ReadHostWindow(platform_.Ini(), paths_.HostFile());

@@ -36,7 +36,10 @@ class ModulePlatform {
   virtual void UseHostWindow(std::int32_t hostWindow) = 0;
   virtual bool HostWindowExists(std::int32_t hostWindow) = 0;
   virtual void SetHostWatch(bool on) = 0;
-  virtual void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap) = 0;
+  // Shows the settings window with what was read; saving writes
+  // `settingsFile`.
+  virtual void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap,
+                            const std::wstring& settingsFile) = 0;
   // What became of starting WinLIRC, at start-up or after the user chose
   // another program, for the settings window's status line.
   virtual void WinLircStarted(const std::wstring& path, WinLircStart outcome) = 0;

@@ -18,6 +18,7 @@
 #include "remote/host_command.h"
 #include "remote/line_framer.h"
 #include "remote/number_format.h"
+#include "ui/received_key_view.h"
 #include "util/log.h"
 #include "util/notice.h"
 #include "util/thread_check.h"
@@ -35,13 +36,6 @@
 #include <vector>
 
 namespace tastwerk {
-
-// Where the settings window shows the name of a button just pressed.
-class ReceivedKeyView {
- public:
-  virtual ~ReceivedKeyView() = default;
-  virtual void ShowReceivedKey(const std::wstring& buttonName) = 0;
-};
 
 // The last button the module received and what became of it, for a user who
 // asks how the module stands.

@@ -27,10 +27,9 @@ bool IsPushButton(int id) {
 
 }  // namespace
 
-void SettingsPanel::Attach(HWND window, HINSTANCE instance, ModuleLife& module) {
+void SettingsPanel::Attach(HWND window, HINSTANCE instance) {
   window_ = window;
   instance_ = instance;
-  module_ = &module;
 }
 
 void SettingsPanel::CreateControls() {
@@ -71,7 +70,8 @@ void SettingsPanel::OnDpiChanged(int dpi, const RECT& suggested) {
   ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap) {
+void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile) {
+  settingsFile_ = settingsFile;
   if (!controlsMade_) CreateControls();
   FillIn(winLircPath, keyMap);
   if (dpi_ == 0) ApplyDpi(WindowDpi(window_));
@@ -163,20 +163,21 @@ int SettingsPanel::DefaultButton() const {
   return IsPushButton(id) ? id : 0;
 }
 
-void SettingsPanel::PressFocusedButton() {
-  if (const int id = FocusedControlId(window_); IsPushButton(id)) OnCommand(id, BN_CLICKED);
+PanelReport SettingsPanel::PressFocusedButton() {
+  if (const int id = FocusedControlId(window_); IsPushButton(id)) return OnCommand(id, BN_CLICKED);
+  return {};
 }
 
-void SettingsPanel::OnCommand(int id, int code) {
-  if (!IsPushButton(id)) return;
+PanelReport SettingsPanel::OnCommand(int id, int code) {
+  if (!IsPushButton(id)) return {};
   if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
     // As in a dialog: the focused button is the default one, drawn so.
     ShowAsDefaultButton(Control(id), code == BN_SETFOCUS);
-    return;
+    return {};
   }
   // With BS_NOTIFY a quick second click comes as a double click; it is a
   // click all the same.
-  if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return;
+  if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return {};
 
   if (IsFunctionButton(id)) {
     AssignReceivedKey(id);
@@ -184,25 +185,25 @@ void SettingsPanel::OnCommand(int id, int code) {
     ::SetWindowTextW(Control(control_id::kReceivedKey), L"");
     received_.clear();
   } else if (id == control_id::kSelectWinLirc) {
-    ChooseWinLirc();
+    return ChooseWinLirc();
   } else if (id == control_id::kSave) {
-    Save();
+    return Save();
   }
+  return {};
 }
 
-void SettingsPanel::ChooseWinLirc() {
-  const std::optional<std::wstring> path = ChooseWinLircProgram(window_, WindowText(Control(control_id::kWinLircPath)));
-  if (!path) return;
+PanelReport SettingsPanel::ChooseWinLirc() {
+  std::optional<std::wstring> path = ChooseWinLircProgram(window_, WindowText(Control(control_id::kWinLircPath)));
+  if (!path) return {};
   ::SetWindowTextW(Control(control_id::kWinLircPath), path->c_str());
-  module_->SetWinLircPath(*path);
-  module_->StartChosenWinLirc();
+  return {PanelReport::What::kWinLircChosen, std::move(*path)};
 }
 
-void SettingsPanel::Save() {
-  if (SaveAndAskToEnd(window_, module_->paths().SettingsFile(), ShownKeyMap(),
-                      WindowText(Control(control_id::kWinLircPath)))) {
-    module_->Unload(german::log::kWhyUserSavedAndEnded);
+PanelReport SettingsPanel::Save() {
+  if (!SaveAndAskToEnd(window_, settingsFile_, ShownKeyMap(), WindowText(Control(control_id::kWinLircPath)))) {
+    return {};
   }
+  return {PanelReport::What::kSavedAndEnd, {}};
 }
 
 }  // namespace tastwerk

@@ -3,11 +3,10 @@
 // the dpi of the screen the window is on.
 #pragma once
 
-#include "app/module_life.h"
-#include "app/press_flow.h"
 #include "remote/functions.h"
 #include "remote/number_format.h"
 #include "ui/layout_fonts_win.h"
+#include "ui/received_key_view.h"
 #include "ui/window_dpi_win.h"
 #include "util/dialog_keys_win.h"
 #include "util/windows_win.h"
@@ -17,16 +16,23 @@
 
 namespace tastwerk {
 
+// What the user did that the program acts on. The panel changes nothing
+// but its controls and the settings file; the window object acts on this.
+struct PanelReport {
+  enum class What { kNothing, kWinLircChosen, kSavedAndEnd };
+  What what = What::kNothing;
+  std::wstring winLircPath;  // the program chosen, for kWinLircChosen
+};
+
 class SettingsPanel final : public ReceivedKeyView {
  public:
-  // The window the controls go into, and the module whose WinLIRC, settings
-  // file and end they change. The controls wait for the first Show: started
-  // by the host, nobody ever sees them.
-  void Attach(HWND window, HINSTANCE instance, ModuleLife& module);
+  // The window the controls go into. The controls wait for the first Show:
+  // started by the host, nobody ever sees them.
+  void Attach(HWND window, HINSTANCE instance);
   // Creates the controls the first time, sizes the window and its controls
   // for the dpi of the screen it is on, fills the path box and the function
-  // buttons, centres and shows the window.
-  void Show(const std::wstring& winLircPath, const KeyMap& keyMap);
+  // buttons, centres and shows the window. Saving writes `settingsFile`.
+  void Show(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile);
   // The name of a pressed button, and under the path box what that button
   // does with the assignments as the window shows them.
   void ShowReceivedKey(const std::wstring& buttonName) override;
@@ -35,8 +41,9 @@ class SettingsPanel final : public ReceivedKeyView {
   // The host has started its module while this window is open, and that
   // copy waits for it to close (or gave up waiting).
   void ShowModuleWaits(bool waits);
-  // Handles a command from one of the controls; others are left alone.
-  void OnCommand(int id, int code);
+  // Handles a command from one of the controls, and says what the user did;
+  // others are left alone.
+  PanelReport OnCommand(int id, int code);
   // The window moved to a screen of another dpi; `suggested` is where the
   // system proposes to put it.
   void OnDpiChanged(int dpi, const RECT& suggested);
@@ -47,7 +54,7 @@ class SettingsPanel final : public ReceivedKeyView {
   // focus is elsewhere.
   int DefaultButton() const;
   // Enter with no default button: presses the focused button.
-  void PressFocusedButton();
+  PanelReport PressFocusedButton();
 
  private:
   HWND Control(int id) const { return ::GetDlgItem(window_, id); }
@@ -66,10 +73,10 @@ class SettingsPanel final : public ReceivedKeyView {
   std::wstring_view StatusLine() const;
   // The line under the path box.
   void ShowLine(const std::wstring& text);
-  void ChooseWinLirc();
-  void Save();
+  PanelReport ChooseWinLirc();
+  PanelReport Save();
 
-  ModuleLife* module_ = nullptr;
+  std::wstring settingsFile_;
   HWND window_ = nullptr;
   HINSTANCE instance_ = nullptr;
   int dpi_ = 0;  // what the controls are laid out for; 0 before the first Show

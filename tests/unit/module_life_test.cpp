@@ -84,7 +84,7 @@ class FakePlatform final : public ModulePlatform {
     log.push_back(L"log " + path);
     diagnosis.TurnOn();
   }
-  void ShowSettings(const std::wstring& path, const KeyMap& keys) override {
+  void ShowSettings(const std::wstring& path, const KeyMap& keys, const std::wstring&) override {
     log.push_back(L"show settings " + path + L" " + keys[12]);
   }
   void DestroyWindow() override {

@@ -98,7 +98,7 @@ class WindowTest : public ::testing::Test {
     ::EnumThreadWindows(::GetCurrentThreadId(), FindOurs, reinterpret_cast<LPARAM>(&window_));
     ASSERT_TRUE(window_);
     shownAtCreation_ = ::IsWindowVisible(window_) != FALSE;
-    static_cast<ModulePlatform&>(*program_).ShowSettings(winLircPath, keys);
+    static_cast<ModulePlatform&>(*program_).ShowSettings(winLircPath, keys, L"");
     PumpWaitingMessages();
   }
   static BOOL CALLBACK FindOurs(HWND window, LPARAM found) {
@@ -219,7 +219,7 @@ TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
     EXPECT_EQ(ReadMark(window_)->mode, mode);
     EXPECT_FALSE(ReadMark(window_)->ending);
     if (mode == RunMode::kSettings) {
-      static_cast<ModulePlatform&>(*program_).ShowSettings(L"", {});
+      static_cast<ModulePlatform&>(*program_).ShowSettings(L"", {}, L"");
       PumpWaitingMessages();
       EXPECT_TRUE(::IsWindowVisible(window_));
       EXPECT_EQ(ReadMark(window_)->mode, RunMode::kSettings);
