@@ -18,7 +18,7 @@ namespace tastwerk {
 namespace {
 
 constexpr UINT kSocketMessage = WM_APP + 1;
-constexpr UINT kHostSlowMessage = WM_APP + 2;
+constexpr UINT kHostIsSlowMessage = WM_APP + 2;
 constexpr UINT kWinLircEndedMessage = WM_APP + 3;
 constexpr UINT kConnectionEndedMessage = WM_APP + 4;  // found by the flow, said as FD_CLOSE would
 constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
@@ -83,7 +83,7 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   appComm_ = CreateLayoutControl(window_, HostInputBoxRow(), instance);
   if (!appComm_) return false;
 
-  hostPort_ = std::make_shared<HostWindow>(window_, kHostSlowMessage);
+  hostPort_ = std::make_shared<HostWindow>(window_, kHostIsSlowMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
   module_.emplace(*this, *channel_, *log_);
   socket_.emplace(window_, kSocketMessage, hostPort_->SocketEvent());
@@ -126,8 +126,8 @@ LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kConnectionEndedMessage:
       OnSocket(wParam, WSAMAKESELECTREPLY(FD_CLOSE, 0));
       return 0;
-    case kHostSlowMessage:
-      flow_->OnHostSlow();
+    case kHostIsSlowMessage:
+      flow_->OnHostIsSlow();
       return 0;
     case WM_TIMER:
       OnTimer(wParam);
@@ -197,7 +197,7 @@ void Einstellungen::OnTimer(UINT_PTR timer) {
     return;
   }
   if (timer == kReconnectTimer) flow_->OnTimer(PressFlow::Timer::kReconnect);
-  if (timer == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostCheck);
+  if (timer == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostLook);
 }
 
 void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {

@@ -69,7 +69,7 @@ void PressFlow::OnTimer(Timer timer) {
   }
 }
 
-void PressFlow::OnHostSlow() {
+void PressFlow::OnHostIsSlow() {
   Locked lock(lock_);
   if (!closed_) Follow(watch_.HostIsSlow(host_.WrittenCount()));
 }
@@ -79,7 +79,7 @@ void PressFlow::OnHostWatchTick() {
   Locked lock(lock_);
   if (closed_) return;
   if (std::exchange(endUntold_, false)) OnClosed();
-  Follow(watch_.WatchTick(host_.WriteUnderWay(), host_.WrittenCount()));
+  Follow(watch_.WatchTick(host_.WriteUnderWayNumber(), host_.WrittenCount()));
 }
 
 void PressFlow::Close() {
@@ -89,7 +89,7 @@ void PressFlow::Close() {
   reading_ = false;
   if (log_.on()) log_.Write(german::log::kConnectionClosedByUs);
   platform_.StopTimer(Timer::kReconnect);
-  platform_.StopTimer(Timer::kStuckHostCheck);
+  platform_.StopTimer(Timer::kStuckHostLook);
   connection_.CloseConnection();
   waiting_.clear();
 }
@@ -247,11 +247,11 @@ void PressFlow::Follow(SlowHostWatch::Step step) {
       break;
     case SlowHostWatch::Step::kStartLooking:
       if (log_.on()) log_.Write(german::log::kHostIsSlow);
-      platform_.StartTimer(Timer::kStuckHostCheck, kStuckHostCheckMs);
+      platform_.StartTimer(Timer::kStuckHostLook, kStuckHostLookMs);
       break;
     case SlowHostWatch::Step::kStopLooking:
       if (log_.on()) log_.Write(german::log::kHostTookEverything);
-      platform_.StopTimer(Timer::kStuckHostCheck);
+      platform_.StopTimer(Timer::kStuckHostLook);
       break;
     case SlowHostWatch::Step::kReadOnDroppingTheNewest:
       ReadOnDroppingTheNewest();
@@ -262,7 +262,7 @@ void PressFlow::Follow(SlowHostWatch::Step step) {
 void PressFlow::ReadOnDroppingTheNewest() {
   if (!reading_) return;
   std::size_t dropped = 0;
-  for (int helping = 0; helping < kHelpingsPerStuckCheck; ++helping) {
+  for (int helping = 0; helping < kHelpingsPerStuckLook; ++helping) {
     std::string received;
     const Read read = connection_.ReadSome(received);
     Take(received);

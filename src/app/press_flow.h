@@ -53,7 +53,7 @@ using LineDecoder = std::function<std::wstring(std::string_view)>;
 
 class PressFlow final : public Feeder {
  public:
-  enum class Timer { kReconnect, kStuckHostCheck };
+  enum class Timer { kReconnect, kStuckHostLook };
   // What the connection's news on the window's thread says.
   enum class News { kConnected, kConnectFailed, kData, kClosed };
 
@@ -80,11 +80,11 @@ class PressFlow final : public Feeder {
   static constexpr std::size_t kMaxWaitingLines = 64;
   // Once the host is slow to take a text, it is looked at until it has
   // taken all.
-  static constexpr int kStuckHostCheckMs = static_cast<int>(timing::kStuckHostLook.count());
-  static constexpr int kChecksUntilStuck = SlowHostWatch::kLooksUntilStuck;
+  static constexpr int kStuckHostLookMs = static_cast<int>(timing::kStuckHostLook.count());
+  static constexpr int kLooksUntilStuck = SlowHostWatch::kLooksUntilStuck;
   // A flood must not keep a thread busy for long: 16 helpings a look, or a
   // feed, at most.
-  static constexpr int kHelpingsPerStuckCheck = 16;
+  static constexpr int kHelpingsPerStuckLook = 16;
   static constexpr int kHelpingsPerFeed = 16;
 
   // The flow holds `connection` and is the only one to call it, always
@@ -110,7 +110,7 @@ class PressFlow final : public Feeder {
   // The host did not take a text at once: it is watched from now on, and
   // if it is stuck WinLIRC is read on (ReadOnDroppingTheNewest). Called on
   // the window's thread.
-  void OnHostSlow() TW_EXCLUDES(lock_);
+  void OnHostIsSlow() TW_EXCLUDES(lock_);
   // Every 5 s: a host that has been inside one write since the last tick
   // gave no other sign of being slow, and is watched from here.
   void OnHostWatchTick() TW_EXCLUDES(lock_);

@@ -46,7 +46,7 @@ class SlowHostWatch {
   // The host channel says the host did not take a text at once, or texts
   // filled its queue. `written` as HostSender::WrittenCount says.
   Step HostIsSlow(std::size_t written);
-  // Every 5 s, with the write under way as HostSender::WriteUnderWay says
+  // Every 5 s, with the write under way as HostSender::WriteUnderWayNumber says
   // (0: none). The same write at two ticks kept the host inside it for a
   // whole tick, which no slow notice tells.
   Step WatchTick(std::size_t writeUnderWay, std::size_t written);

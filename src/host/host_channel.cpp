@@ -1,12 +1,18 @@
 #include "host/host_channel.h"
 
-#include "host/frame.h"
 #include "texts/german.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace tastwerk {
+
+std::wstring BuildFrame(std::int32_t ownHandle, std::wstring_view payload) {
+  std::wstring frame = std::to_wstring(ownHandle);
+  frame += L'|';
+  frame += payload;
+  return frame;
+}
 
 HostChannel::HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle, std::shared_ptr<Log> log)
     : port_(std::move(port)), log_(std::move(log)), ownHandle_(ownHandle) {
@@ -58,7 +64,7 @@ std::size_t HostChannel::WrittenCount() {
   return state_->written;
 }
 
-std::size_t HostChannel::WriteUnderWay() {
+std::size_t HostChannel::WriteUnderWayNumber() {
   Locked lock(state_->mutex);
   return state_->writing ? state_->begun : 0;
 }

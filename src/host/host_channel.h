@@ -25,9 +25,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace tastwerk {
+
+// The text written into the host's window: our own box's handle, so the host
+// knows where to answer, then "|", then the payload, which may itself hold a
+// "|" (the digit command), so the host reads the handle up to the first "|".
+std::wstring BuildFrame(std::int32_t ownHandle, std::wstring_view payload);
 
 class HostChannel final : public HostSender {
  public:
@@ -84,7 +90,7 @@ class HostChannel final : public HostSender {
   bool HasRoom() override;
   bool Idle() override;
   std::size_t WrittenCount() override;
-  std::size_t WriteUnderWay() override;
+  std::size_t WriteUnderWayNumber() override;
   // Waits for a write being handed over and for a Feed under way, neither
   // of which waits for the host; never for a write itself.
   void Close() override;

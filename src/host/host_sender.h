@@ -36,7 +36,7 @@ class HostSender {
   virtual std::size_t WrittenCount() = 0;
   // The write under way, numbered from 1 in the order writes began; 0 while
   // none is. The same number twice, some time apart, is one slow write.
-  virtual std::size_t WriteUnderWay() = 0;
+  virtual std::size_t WriteUnderWayNumber() = 0;
   // From now on `feeder` is asked for texts whenever the queue is empty,
   // until Close. Asking again with the same feeder changes nothing.
   virtual void StartFeeding(Feeder& feeder) = 0;

@@ -72,7 +72,7 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
   // Posted from the host channel's thread, as the window object's port does.
   void PostHostIsSlow() {
     std::lock_guard lock(mutex_);
-    queue_.push_back([](PressFlow& flow) { flow.OnHostSlow(); });
+    queue_.push_back([](PressFlow& flow) { flow.OnHostIsSlow(); });
   }
   bool Runs(Timer timer) {
     std::lock_guard lock(mutex_);

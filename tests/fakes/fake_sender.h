@@ -31,7 +31,7 @@ class FakeSender final : public HostSender {
   bool Idle() override { return waiting_ == 0; }
   void Close() override { closed = true; }
   std::size_t WrittenCount() override { return written_; }
-  std::size_t WriteUnderWay() override { return writeUnderWay; }
+  std::size_t WriteUnderWayNumber() override { return writeUnderWay; }
   void StartFeeding(Feeder& f) override { feeder = &f; }
 
   // The host takes `count` of the waiting texts.

@@ -1,7 +1,6 @@
 #include "host/host_channel.h"
 
 #include "fake_host_port.h"
-#include "host/frame.h"
 #include "recording_log.h"
 #include "texts/german.h"
 
@@ -190,17 +189,17 @@ TEST(HostChannel, TheWriteUnderWayIsNumberedUntilItReturnsAndNoneIsWhileTheChann
   auto host = std::make_shared<FakeHostPort>();
   host->SetHoldWrites(true);
   HostChannel channel(host, 7, NoLog());
-  EXPECT_EQ(channel.WriteUnderWay(), 0u) << "nothing written yet";
+  EXPECT_EQ(channel.WriteUnderWayNumber(), 0u) << "nothing written yet";
   channel.Send(L"first");
   ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 1; }));
-  EXPECT_EQ(channel.WriteUnderWay(), 1u);
+  EXPECT_EQ(channel.WriteUnderWayNumber(), 1u);
   host->SetHoldWrites(false);
   ASSERT_TRUE(WaitUntilTheChannelSleeps(*host));
-  EXPECT_EQ(channel.WriteUnderWay(), 0u) << "an idle host is not inside a write";
+  EXPECT_EQ(channel.WriteUnderWayNumber(), 0u) << "an idle host is not inside a write";
   host->SetHoldWrites(true);
   channel.Send(L"second");
   ASSERT_TRUE(host->WaitFor([](const FakeHostPort& port) { return port.writesBegun_ == 2; }));
-  EXPECT_EQ(channel.WriteUnderWay(), 2u) << "a new write, not the one before";
+  EXPECT_EQ(channel.WriteUnderWayNumber(), 2u) << "a new write, not the one before";
   host->SetHoldWrites(false);
 }
 

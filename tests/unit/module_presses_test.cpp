@@ -94,8 +94,8 @@ TEST_F(ModulePresses, AnEndBehindAHostThatHoldsEverythingUpIsFoundAtTheNextLookA
   socket_.PeerSends(DigitLines(200, 50), /*thenEnds=*/true);
 
   socket_.PumpMessages(flow_);  // "the host is slow"
-  ASSERT_TRUE(socket_.Runs(Timer::kStuckHostCheck));
-  flow_.OnTimer(Timer::kStuckHostCheck);  // one look, a second later
+  ASSERT_TRUE(socket_.Runs(Timer::kStuckHostLook));
+  flow_.OnTimer(Timer::kStuckHostLook);  // one look, a second later
   socket_.PumpMessages(flow_);
   EXPECT_TRUE(socket_.Runs(Timer::kReconnect)) << "found at the first look, not after the backlog";
 
@@ -199,7 +199,7 @@ TEST_F(ModulePresses, TheWindowsThreadAndTheChannelsThreadCanDriveTheFlowAtOnce)
   });
   // This is the window's thread, which made the flow.
   while (!done) {
-    flow_.OnTimer(Timer::kStuckHostCheck);
+    flow_.OnTimer(Timer::kStuckHostLook);
     // A notice from before the socket's event took over: read here too.
     flow_.OnNews(socket_.current(), News::kData);
   }

@@ -216,16 +216,16 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     link.unread.push_back(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
     Tell(flow, News::kData);
     link.unread.push_back(DigitLines(1, 200));
-    flow.OnHostSlow();  // the channel's thread says the host did not take the first text at once
-    flow.OnHostSlow();  // and again for the next: one watch
-    EXPECT_EQ(link.running[Timer::kStuckHostCheck], PressFlow::kStuckHostCheckMs) << c.behaviour;
-    for (int look = 1; look <= PressFlow::kChecksUntilStuck; ++look) {
+    flow.OnHostIsSlow();  // the channel's thread says the host did not take the first text at once
+    flow.OnHostIsSlow();  // and again for the next: one watch
+    EXPECT_EQ(link.running[Timer::kStuckHostLook], PressFlow::kStuckHostLookMs) << c.behaviour;
+    for (int look = 1; look <= PressFlow::kLooksUntilStuck; ++look) {
       EXPECT_EQ(link.unread.size(), 1u) << c.behaviour << ", look " << look;
       if (c.hostTakesATextEachLook) {
         host.Take(1);
         flow.Feed();
       }
-      flow.OnTimer(Timer::kStuckHostCheck);
+      flow.OnTimer(Timer::kStuckHostLook);
     }
     EXPECT_EQ(link.unread.empty(), c.expectDropping) << c.behaviour;
     // Then the host comes back: what was kept goes on, in order, and the
@@ -242,18 +242,18 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     }
     expected.push_back(L"CtrlNumberClick|0");
     EXPECT_EQ(host.sent, expected) << c.behaviour;
-    EXPECT_TRUE(link.Runs(Timer::kStuckHostCheck)) << c.behaviour << ": the last texts are not yet written";
+    EXPECT_TRUE(link.Runs(Timer::kStuckHostLook)) << c.behaviour << ": the last texts are not yet written";
     host.Take(100000);
-    flow.OnTimer(Timer::kStuckHostCheck);
-    EXPECT_FALSE(link.Runs(Timer::kStuckHostCheck)) << c.behaviour;
+    flow.OnTimer(Timer::kStuckHostLook);
+    EXPECT_FALSE(link.Runs(Timer::kStuckHostLook)) << c.behaviour;
   }
 }
 
 TEST_F(PressFlowTest, AtAStuckHostTheEndOfTheConnectionStillKeepsOnlyABoundedBacklog) {
   host_.capacity = 1;
   Arrive(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
-  flow_.OnHostSlow();
-  for (int look = 1; look <= PressFlow::kChecksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostCheck);
+  flow_.OnHostIsSlow();
+  for (int look = 1; look <= PressFlow::kLooksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostLook);
   link_.unread.push_back(DigitLines(0, 500));  // what the connection held when WinLIRC ended it
   Tell(flow_, News::kClosed);
   host_.capacity = 100000;
@@ -284,7 +284,7 @@ TEST_F(PressFlowTest, TheHostWatchCallsTheHostSlowOnlyWhenOneWriteLastedAWholeTi
       host.writeUnderWay = write;
       flow.OnHostWatchTick();
     }
-    EXPECT_EQ(link.Runs(Timer::kStuckHostCheck), c.expectWatching) << c.behaviour;
+    EXPECT_EQ(link.Runs(Timer::kStuckHostLook), c.expectWatching) << c.behaviour;
   }
 }
 
@@ -320,7 +320,7 @@ TEST_F(PressFlowTest, AfterCloseNothingIsReadShownOrSentAndNoTimerRuns) {
   host_.capacity = 1;
   Arrive(DigitLines(0, 3));  // one sent, two waiting
   link_.unread.push_back(DigitLines(3, 1));
-  flow_.OnHostSlow();
+  flow_.OnHostIsSlow();
   Tell(flow_, News::kConnectFailed);
   const int closesBefore = link_.closes;
   flow_.Close();
@@ -333,8 +333,8 @@ TEST_F(PressFlowTest, AfterCloseNothingIsReadShownOrSentAndNoTimerRuns) {
   Tell(flow_, News::kClosed);
   Tell(flow_, News::kConnectFailed);
   flow_.OnTimer(Timer::kReconnect);
-  flow_.OnTimer(Timer::kStuckHostCheck);
-  flow_.OnHostSlow();
+  flow_.OnTimer(Timer::kStuckHostLook);
+  flow_.OnHostIsSlow();
   flow_.Connect();
   EXPECT_EQ(Commands(), DigitCommands(0, 1));
   EXPECT_EQ(link_.connects, 1) << "the fixture's own";
@@ -447,7 +447,7 @@ class SlowHostScene {
           WinLircSends(4);
           break;
         case 's':
-          flow_.OnHostSlow();
+          flow_.OnHostIsSlow();
           break;
         case '.':
           link.Pass(flow_, 1000);
@@ -477,7 +477,7 @@ class SlowHostScene {
 
   // The backlog in the connection was read past: the newest presses go.
   bool ReadPastTheHost() const { return link.unread.empty(); }
-  bool Looking() const { return link.Runs(Timer::kStuckHostCheck); }
+  bool Looking() const { return link.Runs(Timer::kStuckHostLook); }
   int SlowNoticesLogged() { return static_cast<int>(log.LinesStartingWith(german::log::kHostIsSlow).size()); }
   int Arrived(std::wstring_view command) const {
     return static_cast<int>(std::count(host.sent.begin(), host.sent.end(), command));
