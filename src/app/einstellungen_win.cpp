@@ -1,56 +1,15 @@
 #include "app/einstellungen_win.h"
 
 #include "app/run_mode_mark_win.h"
-#include "remote/number_format.h"
 #include "texts/german.h"
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
 #include "ui/resource_ids.h"
-#include "util/ansi_win.h"
-#include "util/file_path.h"
-#include "util/timings.h"
-
-#include <shlobj.h>
-
-#include <cwchar>
 
 namespace tastwerk {
-namespace {
-
-constexpr UINT kSocketMessage = WM_APP + 1;
-constexpr UINT kHostIsSlowMessage = WM_APP + 2;
-constexpr UINT kWinLircEndedMessage = WM_APP + 3;
-constexpr UINT kConnectionEndedMessage = WM_APP + 4;  // found by the flow, said as FD_CLOSE would
-constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
-constexpr auto kHostWatchMs = static_cast<UINT>(timing::kHostWatch.count());
-constexpr UINT_PTR kReconnectTimer = 2;
-constexpr UINT_PTR kStuckHostTimer = 3;
-constexpr UINT_PTR kWinLircRestartTimer = 4;  // once, a second after a crash
-
-// "21:04:13", in the user's time zone.
-std::wstring LocalTimeOfDay(std::chrono::system_clock::time_point at) {
-  // The system clock counts from 1970, FILETIME in 100 ns from 1601.
-  constexpr std::uint64_t k1601To1970 = 116444736000000000ULL;
-  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-      at.time_since_epoch());
-  const std::uint64_t since1601 = k1601To1970 + static_cast<std::uint64_t>(ticks.count());
-  const FILETIME utc{static_cast<DWORD>(since1601), static_cast<DWORD>(since1601 >> 32)};
-  FILETIME local{};
-  SYSTEMTIME time{};
-  if (!::FileTimeToLocalFileTime(&utc, &local) || !::FileTimeToSystemTime(&local, &time)) return L"?";
-  wchar_t text[16];
-  ::swprintf(text, 16, L"%02u:%02u:%02u", time.wHour, time.wMinute, time.wSecond);
-  return text;
-}
-
-UINT_PTR TimerId(PressFlow::Timer timer) {
-  return timer == PressFlow::Timer::kReconnect ? kReconnectTimer : kStuckHostTimer;
-}
-
-}  // namespace
 
 Einstellungen::~Einstellungen() {
-  if (channel_) channel_->Close();
+  if (parts_) parts_->StopTheChannel();
 }
 
 bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
@@ -80,20 +39,11 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   }
   // The one control a module needs; the settings panel places it with its
   // own controls when it lays out the window.
-  appComm_ = CreateLayoutControl(window_, HostInputBoxRow(), instance);
-  if (!appComm_) return false;
-
-  hostPort_ = std::make_shared<HostWindow>(window_, kHostIsSlowMessage);
-  channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
-  module_.emplace(*this, *channel_, *log_);
-  socket_.emplace(window_, kSocketMessage, hostPort_->SocketEvent());
-  // The key map comes with start-up, before any press can arrive.
-  flow_.emplace(*this, *socket_, *channel_, KeyMap{}, UserNumberFormat(), FromAnsi, *log_);
-  settings_.Attach(window_, instance);
+  const HWND appComm = CreateLayoutControl(window_, HostInputBoxRow(), instance);
+  if (!appComm) return false;
+  parts_.emplace(window_, appComm, instance, mode);
   return true;
 }
-
-void Einstellungen::Load(const std::vector<std::wstring>& arguments) { module_->StartUp(arguments); }
 
 LRESULT CALLBACK Einstellungen::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -109,251 +59,15 @@ LRESULT CALLBACK Einstellungen::WindowProc(HWND window, UINT message, WPARAM wPa
   if (message == WM_NCDESTROY) {
     RemoveMarks(window);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    if (self) self->window_ = nullptr;
+    if (self) {
+      self->window_ = nullptr;
+      if (self->parts_) self->parts_->WindowGone();
+    }
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
-  return self ? self->HandleMessage(message, wParam, lParam) : ::DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT Einstellungen::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
-      return 0;
-    case kSocketMessage:
-      OnSocket(wParam, lParam);
-      return 0;
-    case kConnectionEndedMessage:
-      OnSocket(wParam, WSAMAKESELECTREPLY(FD_CLOSE, 0));
-      return 0;
-    case kHostIsSlowMessage:
-      flow_->OnHostIsSlow();
-      return 0;
-    case WM_TIMER:
-      OnTimer(wParam);
-      return 0;
-    case WM_CLOSE:  // the close box, Alt+F4, Esc, or a polite request to end
-      module_->Unload();
-      return 0;
-    case WM_ACTIVATE:
-      if (settings_.OnActivate(wParam)) return 0;
-      return ::DefWindowProcW(window_, message, wParam, lParam);
-    case DM_GETDEFID:  // asked by the dialog keys when the focus moves or Enter is pressed
-      if (const int id = settings_.DefaultButton()) return MAKELRESULT(id, DC_HASDEFID);
-      return 0;
-    case WM_DPICHANGED:
-      settings_.OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-      return 0;
-    case kWinLircEndedMessage:
-      OnWinLircEnded(wParam);
-      return 0;
-    case WM_DESTROY:
-      ::PostQuitMessage(0);
-      return 0;
-    default:
-      if (message >= 0xC000 && message <= 0xFFFF) {  // registered by name: another copy of ours
-        if (message == HowItStandsMessage()) return TellHowItStands();
-        if (OnMessageOfAnotherCopy(message, wParam)) return 0;
-      }
-      return ::DefWindowProcW(window_, message, wParam, lParam);
-  }
-}
-
-void Einstellungen::OnCommand(int id, int code) {
-  // What the dialog keys send when no control takes them: Esc acts as the
-  // close box, Enter presses the focused button.
-  if (id == IDCANCEL) {
-    ::SendMessageW(window_, WM_CLOSE, 0, 0);
-    return;
-  }
-  if (id == IDOK) {
-    ActOn(settings_.PressFocusedButton());
-    return;
-  }
-  if (id == control_id::kAppComm) {
-    if (code == EN_CHANGE) OnAppCommChange();
-    return;
-  }
-  ActOn(settings_.OnCommand(id, code));
-}
-
-void Einstellungen::OnAppCommChange() {
-  const std::wstring text = WindowText(appComm_);
-  if (text.empty()) return;  // our own emptying, below
-  // Emptied before acting, so the host sees at once that we took it.
-  ::SetWindowTextW(appComm_, L"");
-  module_->OnHostText(text);
-}
-
-void Einstellungen::OnTimer(UINT_PTR timer) {
-  if (timer == kHostWatchTimer) {
-    module_->OnHostWatchTick();
-    flow_->OnHostWatchTick();
-    return;
-  }
-  if (timer == kWinLircRestartTimer) {
-    ::KillTimer(window_, kWinLircRestartTimer);
-    module_->OnWinLircRestartDue();
-    return;
-  }
-  if (timer == kReconnectTimer) flow_->OnTimer(PressFlow::Timer::kReconnect);
-  if (timer == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostLook);
-}
-
-void Einstellungen::OnSocket(WPARAM wParam, LPARAM lParam) {
-  PressFlow::News news;
-  switch (WSAGETSELECTEVENT(lParam)) {
-    case FD_CONNECT:
-      news = WSAGETSELECTERROR(lParam) == 0 ? PressFlow::News::kConnected : PressFlow::News::kConnectFailed;
-      break;
-    case FD_READ:
-      news = PressFlow::News::kData;
-      break;
-    case FD_CLOSE:
-      news = PressFlow::News::kClosed;
-      break;
-    default:
-      return;
-  }
-  if (!flow_->OnNews(static_cast<std::uintptr_t>(wParam), news)) return;
-  if (news == PressFlow::News::kConnected) {
-    status_.Connected();
-  } else if (news != PressFlow::News::kData) {
-    status_.NotConnected();
-  } else {
-    return;
-  }
-  ShowWinLircStatus();
-}
-
-void Einstellungen::WinLircStarted(const std::wstring& path, WinLircStart outcome) {
-  status_.Started(path, outcome);
-  ShowWinLircStatus();
-}
-
-// Only the settings window shows it; as the module, nobody would see it.
-void Einstellungen::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
-
-void Einstellungen::StartTimer(PressFlow::Timer timer, int ms) {
-  windowThread_.Check("StartTimer");
-  if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(ms), nullptr);
-}
-
-Notice Einstellungen::ConnectionEnded() { return WindowNotice(window_, kConnectionEndedMessage); }
-
-void Einstellungen::StopTimer(PressFlow::Timer timer) {
-  windowThread_.Check("StopTimer");
-  if (window_) ::KillTimer(window_, TimerId(timer));
-}
-
-std::wstring Einstellungen::ApplicationDataFolder() { return GetSpecialFolder(CSIDL_APPDATA); }
-
-void Einstellungen::ConnectWinLirc() { flow_->Connect(); }
-
-void Einstellungen::CloseWinLirc() { flow_->Close(); }
-
-bool Einstellungen::HostWindowExists(std::int32_t hostWindow) {
-  return ::IsWindow(HwndFromHandle32(hostWindow)) != FALSE;
-}
-
-void Einstellungen::SetHostWatch(bool on) {
-  windowThread_.Check("SetHostWatch");
-  if (!window_) return;
-  if (on) {
-    ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
-  } else {
-    ::KillTimer(window_, kHostWatchTimer);
-  }
-}
-
-void Einstellungen::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap,
-                                 const std::wstring& settingsFile) {
-  flow_->ShowNamesIn(settings_);
-  settings_.Show(winLircPath, keyMap, settingsFile);
-}
-
-void Einstellungen::ActOn(const PanelReport& report) {
-  switch (report.what) {
-    case PanelReport::What::kNothing:
-      return;
-    case PanelReport::What::kWinLircChosen:
-      module_->SetWinLircPath(report.winLircPath);
-      module_->StartChosenWinLirc();
-      return;
-    case PanelReport::What::kSavedAndEnd:
-      module_->Unload(german::log::kWhyUserSavedAndEnded);
-      return;
-  }
-}
-
-void Einstellungen::UseHostWindow(std::int32_t hostWindow) {
-  hostPort_->Attach(hostWindow);
-  if (window_) MarkHostWindow(window_, hostWindow);
-}
-
-void Einstellungen::MarkEnding() {
-  if (window_) MarkCopyEnding(window_);
-}
-
-void Einstellungen::WatchStartedWinLirc() {
-  if (!window_) return;
-  if (!winLircWatch_.Watch(processes_.TakeStartedProcess(), window_, kWinLircEndedMessage) && log_->on()) {
-    log_->Write(german::log::kNoLongerWatched);
-  }
-}
-
-void Einstellungen::OnWinLircEnded(WPARAM watch) {
-  // A report of a watch stopped since (we closed WinLIRC, or the user chose
-  // another one) finds nothing.
-  if (const std::optional<std::uint32_t> exitCode = winLircWatch_.TakeEnd(watch)) module_->OnWinLircEnded(*exitCode);
-}
-
-void Einstellungen::ScheduleWinLircRestart(std::chrono::milliseconds delay) {
-  windowThread_.Check("ScheduleWinLircRestart");
-  if (window_) ::SetTimer(window_, kWinLircRestartTimer, static_cast<UINT>(delay.count()), nullptr);
-}
-
-void Einstellungen::WinLircEnded(WinLircEnd how) {
-  status_.Ended(how);
-  ShowWinLircStatus();
-}
-
-bool Einstellungen::OnMessageOfAnotherCopy(UINT message, WPARAM wParam) {
-  if (message == ModuleWaitsMessage()) {
-    settings_.ShowModuleWaits(wParam != 0);
-    return true;
-  }
-  if (message == LookAtYourHostMessage()) {
-    if (runMode_ == RunMode::kModule) module_->OnHostWatchTick();
-    return true;
-  }
-  return false;
-}
-
-LRESULT Einstellungen::TellHowItStands() {
-  if (!window_) return 0;
-  if (!howItStands_) {
-    howItStands_ = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 0, 0, window_,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id::kHowItStands)),
-                                     nullptr, nullptr);
-    if (!howItStands_) return 0;
-  }
-  const LastPress last = flow_->LastPressed();
-  german::box::LastButton button;
-  if (!last.button.empty()) {
-    button.button = last.button;
-    button.outcome = !last.command.empty() ? last.command
-                     : last.whyNothing == SentNothing::kButtonUnassigned
-                         ? std::wstring(german::box::kNothingSentUnassigned)
-                         : std::wstring(german::box::kNothingSentRepeat);
-    button.time = LocalTimeOfDay(last.at);
-  }
-  ::SetWindowTextW(howItStands_, german::box::HowTheModuleStands(StatusText(status_.state()), button).c_str());
-  return reinterpret_cast<LRESULT>(howItStands_);
-}
-
-void Einstellungen::DestroyWindow() {
-  if (window_) ::DestroyWindow(window_);
+  // Messages of its creation come before the parts exist.
+  if (!self || !self->parts_) return ::DefWindowProcW(window, message, wParam, lParam);
+  return self->parts_->HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace tastwerk

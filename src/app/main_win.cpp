@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // a second start reads it there.
   tastwerk::Einstellungen window;
   if (!window.Create(instance, tastwerk::ChooseRunMode(arguments))) return 1;
-  window.Load(arguments);
+  window.parts().StartUp(arguments);
 
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -98,7 +98,7 @@ class WindowTest : public ::testing::Test {
     ::EnumThreadWindows(::GetCurrentThreadId(), FindOurs, reinterpret_cast<LPARAM>(&window_));
     ASSERT_TRUE(window_);
     shownAtCreation_ = ::IsWindowVisible(window_) != FALSE;
-    static_cast<ModulePlatform&>(*program_).ShowSettings(winLircPath, keys, L"");
+    static_cast<ModulePlatform&>(program_->parts()).ShowSettings(winLircPath, keys, L"");
     PumpWaitingMessages();
   }
   static BOOL CALLBACK FindOurs(HWND window, LPARAM found) {
@@ -115,7 +115,7 @@ class WindowTest : public ::testing::Test {
   }
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
   int Focused() const { return ::GetDlgCtrlID(::GetFocus()); }
-  void ShowReceivedKey(const std::wstring& name) { program_->ReceivedKeys().ShowReceivedKey(name); }
+  void ShowReceivedKey(const std::wstring& name) { program_->parts().ReceivedKeys().ShowReceivedKey(name); }
 
   // A key as the keyboard delivers it to the focused control, handled by
   // the message pump that waits use.
@@ -198,11 +198,11 @@ TEST_F(WindowTest, ATimerAskedForFromAnotherThreadIsReportedThere) {
   ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr), RunMode::kModule));
   wrongThreadCalls.clear();
   const WrongThreadHandler before = SetWrongThreadHandler(RecordWrongThread);
-  auto& flowPlatform = static_cast<PressFlow::Platform&>(*program_);
+  auto& flowPlatform = static_cast<PressFlow::Platform&>(program_->parts());
   flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000);
   flowPlatform.StopTimer(PressFlow::Timer::kReconnect);
   std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000); }).join();
-  std::thread([&] { static_cast<ModulePlatform&>(*program_).SetHostWatch(false); }).join();
+  std::thread([&] { static_cast<ModulePlatform&>(program_->parts()).SetHostWatch(false); }).join();
   SetWrongThreadHandler(before);
   EXPECT_EQ(wrongThreadCalls, (std::vector<std::string>{"StartTimer", "SetHostWatch"}));
 }
@@ -219,7 +219,7 @@ TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
     EXPECT_EQ(ReadMark(window_)->mode, mode);
     EXPECT_FALSE(ReadMark(window_)->ending);
     if (mode == RunMode::kSettings) {
-      static_cast<ModulePlatform&>(*program_).ShowSettings(L"", {}, L"");
+      static_cast<ModulePlatform&>(program_->parts()).ShowSettings(L"", {}, L"");
       PumpWaitingMessages();
       EXPECT_TRUE(::IsWindowVisible(window_));
       EXPECT_EQ(ReadMark(window_)->mode, RunMode::kSettings);

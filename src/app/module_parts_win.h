@@ -1,0 +1,116 @@
+// The module's parts, wired in one place: the host's input box and channel,
+// the module's life, WinLIRC's socket and watch, the flow of presses, the
+// settings panel, the log; and what the platform lends each of them. The
+// program's window (Einstellungen) makes them once it exists and hands
+// them its messages.
+#pragma once
+
+#include "app/module_life.h"
+#include "app/press_flow.h"
+#include "app/winlirc_status.h"
+#include "config/ini_file_win.h"
+#include "host/host_channel.h"
+#include "host/host_window_win.h"
+#include "ui/settings_panel_win.h"
+#include "util/file_log_win.h"
+#include "util/thread_check.h"
+#include "util/windows_win.h"
+#include "winlirc/process_system_win.h"
+#include "winlirc/process_watch_win.h"
+#include "winlirc/winlirc_socket_win.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tastwerk {
+
+class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
+ public:
+  // `window` carries `mode` from its creation; `appComm` is its input box
+  // for the host.
+  ModuleParts(HWND window, HWND appComm, HINSTANCE instance, RunMode mode);
+  ModuleParts(const ModuleParts&) = delete;
+  ModuleParts& operator=(const ModuleParts&) = delete;
+
+  // The start-up sequence; afterwards the message loop runs the program.
+  void StartUp(const std::vector<std::wstring>& arguments) { module_->StartUp(arguments); }
+  // The window's messages, from its window procedure.
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The window is gone (WM_NCDESTROY): nothing more is asked of it.
+  void WindowGone() { window_ = nullptr; }
+  // The host channel's thread stops feeding before anything it uses goes.
+  void StopTheChannel() { channel_->Close(); }
+  // Where a received button's name is shown in settings mode.
+  ReceivedKeyView& ReceivedKeys() { return settings_; }
+
+ private:
+  void OnAppCommChange();
+  void OnSocket(WPARAM wParam, LPARAM lParam);
+  void OnTimer(UINT_PTR timer);
+  void OnCommand(int id, int code);
+  void ShowWinLircStatus();
+  void OnWinLircEnded(WPARAM watch);
+  // A user's second start asks how the module stands: the answer waits in
+  // a hidden control, whose handle is the message's result.
+  LRESULT TellHowItStands();
+  // A registered message of another copy of ours; false for any other.
+  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam);
+
+  // ModulePlatform
+  std::wstring ApplicationDataFolder() override;
+  IniStore& Ini() override { return ini_; }
+  ProcessSystem& Processes() override { return processes_; }
+  void ConnectWinLirc() override;
+  void CloseWinLirc() override;
+  void UseKeyMap(const KeyMap& keyMap) override { flow_->UseKeyMap(keyMap); }
+  void UseHostWindow(std::int32_t hostWindow) override;
+  bool HostWindowExists(std::int32_t hostWindow) override;
+  void SetHostWatch(bool on) override;
+  void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile) override;
+  // Does what the user did in the settings window.
+  void ActOn(const PanelReport& report);
+  void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;
+  void WatchStartedWinLirc() override;
+  void StopWatchingWinLirc() override { winLircWatch_.Stop(); }
+  void ScheduleWinLircRestart(std::chrono::milliseconds delay) override;
+  void WinLircEnded(WinLircEnd how) override;
+  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
+  void MarkEnding() override;
+  void StartLog(const std::wstring& path) override { log_->Open(path); }
+  void DestroyWindow() override;
+
+  // PressFlow::Platform, called under the flow's lock.
+  void StartTimer(PressFlow::Timer timer, int ms) override;
+  void StopTimer(PressFlow::Timer timer) override;
+  Notice ConnectionEnded() override;
+
+  // Timers belong to the thread of the window they are set on: set from
+  // another, SetTimer fails without a word.
+  ThreadCheck windowThread_;
+  const RunMode runMode_;  // what the window is marked with
+  HWND window_;            // null once the window is gone
+  const HWND appComm_;
+  SettingsPanel settings_;
+  ProfileIniStore ini_;
+  Win32ProcessSystem processes_;
+  // Off unless the settings turn it on; shared with the host channel's
+  // thread.
+  std::shared_ptr<FileLog> log_ = std::make_shared<FileLog>();
+  // These need the window or its input box, so they start with the window.
+  // The port is shared with the host channel's thread.
+  std::shared_ptr<HostWindow> hostPort_;
+  std::optional<HostChannel> channel_;
+  std::optional<ModuleLife> module_;
+  // Only the flow calls the socket, under its lock.
+  std::optional<WinLircSocket> socket_;
+  // Used by the window's thread and the host channel's.
+  std::optional<PressFlow> flow_;
+  WinLircStatus status_;
+  // The WinLIRC we started, until it ends or we close it ourselves.
+  ProcessWatch winLircWatch_;
+  HWND howItStands_ = nullptr;  // made when a second start first asks; a child of the window
+};
+
+}  // namespace tastwerk
