@@ -43,7 +43,8 @@ class ComesBackTest : public ModuleFixture {
   }
   // A user's second start: the text of the box it shows, which is closed.
   std::wstring BoxOfASecondStart() {
-    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + testing::PathFromEnvironment(L"TASTWERK_EXE") + L"\"");
+    const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\"");
     if (!second) return L"not started";
     const HWND box = WaitForMessageBoxOrEnd(*second);
     if (!box) return L"no box";

@@ -483,7 +483,8 @@ TEST_F(ModuleLifeTest, AStartTheSystemRefusesIsLoggedWithItsReasonAndToldToTheSt
     ASSERT_FALSE(platform.started.empty()) << c.behaviour;
     EXPECT_EQ(platform.started.back(), std::make_pair(kWinLirc, WinLircStart::kRefused)) << c.behaviour;
     EXPECT_EQ(platform.diagnosis.LinesStartingWith(L"WinLIRC \""),
-              std::vector<std::wstring>{L"WinLIRC \"" + kWinLirc + L"\": kann nicht gestartet werden (" + reason + L")"})
+              std::vector<std::wstring>{L"WinLIRC \"" + kWinLirc + L"\": kann nicht gestartet werden (" + reason +
+                                        L")"})
         << c.behaviour << ": the one line about the start names the reason, and never says \"started\"";
   }
 }

@@ -584,7 +584,8 @@ TEST_F(PressFlowTest, AnEndWhoseNoticeIsNotTakenIsStillEndedAndMadeAgain) {
     const char* where;
     bool onTheChannelsThread;
   };
-  for (const EndCase c : {EndCase{"read on the window's thread", false}, EndCase{"read on the channel's thread", true}}) {
+  for (const EndCase c :
+       {EndCase{"read on the window's thread", false}, EndCase{"read on the channel's thread", true}}) {
     FakeSender host;
     FakeLink link;
     link.endNoticesGetThrough = false;
