@@ -3,9 +3,11 @@
 // scales to another dpi.
 #pragma once
 
+#include "remote/functions.h"
 #include "ui/layout.h"
 #include "util/windows_win.h"
 
+#include <iterator>
 #include <ostream>
 #include <vector>
 
@@ -35,12 +37,14 @@ struct ExpectedControl {
   int neighbourLeft = 0;
 };
 
-inline const wchar_t* const kLabelCaptions[14] = {
+inline const wchar_t* const kLabelCaptions[] = {
     L"Beenden",          L"Alle abspielen",   L"Gew\u00e4hlte abspielen", L"Korrektur",
     L"Stop",             L"Speichern",        L"Verzeichnisliste hoch",   L"Verzeichnisliste runter",
     L"Songliste hoch",   L"Songliste runter", L"N\u00e4chster Titel",     L"Vorheriger Titel",
     L"Lauter",           L"Leiser"};
-inline const int kLabelWidths[14] = {43, 65, 93, 43, 22, 48, 99, 102, 70, 73, 66, 71, 30, 28};
+inline const int kLabelWidths[] = {43, 65, 93, 43, 22, 48, 99, 102, 70, 73, 66, 71, 30, 28};
+static_assert(std::size(kLabelCaptions) == kFunctionCount && std::size(kLabelWidths) == kFunctionCount,
+              "the window shows a label for each function of the table");
 
 inline std::vector<ExpectedControl> ExpectedLayout() {
   std::vector<ExpectedControl> controls = {
@@ -59,9 +63,11 @@ inline std::vector<ExpectedControl> ExpectedLayout() {
       {"WinLIRC status", id::kWinLircStatus, L"Static", nullptr, {8, 350, 324, 13}, Font::kNormal},
       {"button meaning", id::kButtonMeaning, L"Static", nullptr, {8, 298, 481, 13}, Font::kBold},
   };
-  for (int i = 0; i < 14; ++i) {
-    const bool left = i < 7;
-    const int top = 48 + 32 * (i % 7);
+  // Two columns, the first half of the table on the left.
+  constexpr int kRows = static_cast<int>(kFunctionCount + 1) / 2;
+  for (int i = 0; i < static_cast<int>(kFunctionCount); ++i) {
+    const bool left = i < kRows;
+    const int top = 48 + 32 * (i % kRows);
     controls.push_back({"Label", id::kFunctionLabel + i, L"Static", kLabelCaptions[i],
                         {left ? 8 : 248, top, kLabelWidths[i], 13}, Font::kNormal, left ? 120 : 368});
     controls.push_back({"Command1", id::kFunctionButton + i, L"Button", nullptr, {left ? 120 : 368, top, 113, 25},

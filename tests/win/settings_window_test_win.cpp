@@ -177,7 +177,9 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
   EXPECT_EQ(children.size(), seen.size());
 
   EXPECT_EQ(WindowText(Control(id::kWinLircPath)), L"C:\\Programme\\WinLIRC\\winlirc.exe");
-  for (int i = 0; i < 14; ++i) EXPECT_EQ(WindowText(Control(id::kFunctionButton + i)), keys[i]);
+  for (int i = 0; i < static_cast<int>(kFunctionCount); ++i) {
+    EXPECT_EQ(WindowText(Control(id::kFunctionButton + i)), keys[i]);
+  }
   EXPECT_TRUE(HasStyle(Control(id::kWinLircPath), ES_READONLY));
   EXPECT_FALSE(::IsWindowVisible(Control(id::kAppComm)));
   EXPECT_EQ(::GetWindowLongPtrW(Control(id::kHint), GWL_STYLE) & SS_TYPEMASK, SS_LEFT) << "wraps at words";
@@ -460,7 +462,7 @@ TEST_F(WindowTest, ANameSavingWouldChangeIsNotAssignedAndTheLineSaysWhy) {
 TEST_F(WindowTest, TabAndShiftTabFollowTheFunctionButtonsThenPathSaveAndDelete) {
   Make();
   std::vector<int> order;
-  for (int i = 0; i < 14; ++i) order.push_back(id::kFunctionButton + i);
+  for (int i = 0; i < static_cast<int>(kFunctionCount); ++i) order.push_back(id::kFunctionButton + i);
   order.insert(order.end(), {id::kWinLircPath, id::kSelectWinLirc, id::kSave, id::kKeyDelete});
 
   ASSERT_EQ(Focused(), order[0]) << "the first function button has the focus when shown";
