@@ -170,7 +170,7 @@ void HostChannel::Deliver(State& state, Port& port, Log& log, const std::wstring
       port.WriteText(frame, state.handOver);
       wrote = true;
       const auto handled = std::chrono::duration_cast<std::chrono::milliseconds>(port.Now() - writeStart);
-      if (handled >= std::chrono::seconds(1) && log.on()) {
+      if (handled >= timing::kHostTookLong && log.on()) {
         log.Write(german::log::HostTookLong(handled));
       }
     }

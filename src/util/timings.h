@@ -25,6 +25,11 @@ inline constexpr milliseconds kStuckHostLook{1000};
 inline constexpr int kLooksUntilStuck = 5;
 inline constexpr milliseconds kStuckAfter = kLooksUntilStuck * kStuckHostLook;
 
+// A write the host takes a second or more to handle is worth a line in the
+// log: it is busy, and presses wait meanwhile.
+inline constexpr milliseconds kHostTookLong{1000};
+static_assert(kHostTookLong < kWindowsCallsHungAfter, "a write that is logged as long is not yet a hung host");
+
 // Every 5 s: whether the host's window still exists, and whether one write
 // has been under way since the last time.
 inline constexpr milliseconds kHostWatch{5000};
