@@ -5,27 +5,27 @@ namespace tastwerk {
 bool ProcessWatch::Watch(UniqueHandle process, HWND window, UINT message) {
   Stop();
   if (!process) return false;
+  stop_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!stop_) return false;
   process_ = std::move(process);
-  window_ = window;
-  message_ = message;
   ++tag_;
-  // Once, with no timeout: the system's wait thread sleeps until the
-  // process ends, so an idle program is woken by nothing.
-  if (!::RegisterWaitForSingleObject(&wait_, process_.get(), OnEnded, this, INFINITE,
-                                     WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
-    wait_ = nullptr;
-    process_.reset();
-    return false;
-  }
+  // The handles outlive the thread: Stop joins it before it lets them go.
+  thread_ = std::thread([process = process_.get(), stop = stop_.get(), window, message, tag = tag_] {
+    const HANDLE either[] = {process, stop};
+    if (::WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0) {
+      ::PostMessageW(window, message, tag, 0);
+    }
+  });
   return true;
 }
 
 void ProcessWatch::Stop() {
-  // INVALID_HANDLE_VALUE: returns once a report under way has been posted,
-  // so that `this` outlives it.
-  if (wait_) ::UnregisterWaitEx(wait_, INVALID_HANDLE_VALUE);
-  wait_ = nullptr;
+  if (thread_.joinable()) {
+    ::SetEvent(stop_.get());
+    thread_.join();
+  }
   process_.reset();
+  stop_.reset();
 }
 
 std::optional<std::uint32_t> ProcessWatch::TakeEnd(WPARAM tag) {
@@ -34,12 +34,6 @@ std::optional<std::uint32_t> ProcessWatch::TakeEnd(WPARAM tag) {
   if (!::GetExitCodeProcess(process_.get(), &exitCode) || exitCode == STILL_ACTIVE) return std::nullopt;
   Stop();
   return exitCode;
-}
-
-void CALLBACK ProcessWatch::OnEnded(void* self, BOOLEAN) {
-  // On the system's wait thread: only post, never touch our state.
-  const auto& watch = *static_cast<const ProcessWatch*>(self);
-  ::PostMessageW(watch.window_, watch.message_, watch.tag_, 0);
 }
 
 }  // namespace tastwerk

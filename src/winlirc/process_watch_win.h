@@ -1,6 +1,9 @@
-// Watches a process we started, through its handle, without a thread of our
-// own and without polling: the system's wait thread posts one message to a
-// window when the process ends, and that window's thread asks how it ended.
+// Watches a process we started, through its handle, without polling: a
+// thread of the watch's own sleeps in the system until the process ends (or
+// the watch is stopped), posts one message to a window, and ends; that
+// window's thread then asks how the process ended. The system's thread
+// pool would do the same without a thread of ours, but under Wine its wait
+// thread wakes every few seconds, and an idle program must not.
 #pragma once
 
 #include "util/unique_handle_win.h"
@@ -8,34 +11,33 @@
 
 #include <cstdint>
 #include <optional>
+#include <thread>
 
 namespace tastwerk {
 
 class ProcessWatch {
  public:
   ProcessWatch() = default;
-  // Waits for a report under way, which only posts, so this never hangs.
+  // Ends the watch's thread, which only posts, so this never hangs.
   ~ProcessWatch() { Stop(); }
   ProcessWatch(const ProcessWatch&) = delete;
   ProcessWatch& operator=(const ProcessWatch&) = delete;
 
   // Once `process` has ended, `message` is posted to `window`, its wParam
-  // naming this watch. Stops a watch before. False when the system will not
-  // watch it (or there is no process).
+  // naming this watch. Stops a watch before. False when there is nothing
+  // to watch, or the system will not.
   bool Watch(UniqueHandle process, HWND window, UINT message);
-  // No report comes from now on, not even one on its way.
+  // No report comes from now on; one already posted names a watch that is
+  // over.
   void Stop();
   // The exit code of the process that a report with `tag` is about, if it
   // is the one watched now and it has ended; the watch is over then.
   std::optional<std::uint32_t> TakeEnd(WPARAM tag);
 
  private:
-  static void CALLBACK OnEnded(void* self, BOOLEAN timedOut);
-
   UniqueHandle process_;
-  HANDLE wait_ = nullptr;  // the system's registered wait, unregistered by Stop
-  HWND window_ = nullptr;
-  UINT message_ = 0;
+  UniqueHandle stop_;  // set by Stop, to end the thread's wait
+  std::thread thread_;
   WPARAM tag_ = 0;  // counts the watches, so that a report of an old one is known
 };
 
