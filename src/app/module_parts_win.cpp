@@ -96,7 +96,8 @@ LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ::PostQuitMessage(0);
       return 0;
     default:
-      if (message >= 0xC000 && message <= 0xFFFF) {  // registered by name: another copy of ours
+      // Messages registered by name, as those another copy of ours sends.
+      if (message >= 0xC000 && message <= 0xFFFF) {
         if (message == HowItStandsMessage()) return TellHowItStands();
         if (OnMessageOfAnotherCopy(message, wParam)) return 0;
       }
