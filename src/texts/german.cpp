@@ -113,7 +113,7 @@ std::wstring StartedAgainIn(std::chrono::milliseconds delay) {
 }
 
 std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within) {
-  return L"WinLIRC: kein neuer Start, es wurde in " + std::to_wstring(within.count() / 60000) + L" min schon " +
+  return L"WinLIRC: Kein neuer Start, denn es wurde in " + std::to_wstring(within.count() / 60000) + L" min schon " +
          std::to_wstring(starts) + L"-mal gestartet";
 }
 

@@ -172,7 +172,7 @@ std::wstring StartedAgainIn(std::chrono::milliseconds delay);
 std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within);
 inline constexpr std::wstring_view kStartingAgain = L"WinLIRC wird neu gestartet";
 inline constexpr std::wstring_view kNoLongerWatched =
-    L"WinLIRC wird nicht mehr beobachtet: das System meldet sein Ende nicht";
+    L"WinLIRC wird nicht beobachtet: Das System meldet sein Ende nicht";
 
 // WinLIRC, the connection.
 std::wstring Connecting(std::uint16_t port);
