@@ -78,7 +78,7 @@ void PressFlow::OnHostWatchTick() {
   windowThread_.Check("PressFlow::OnHostWatchTick");
   Locked lock(lock_);
   if (closed_) return;
-  if (std::exchange(endUntold_, false)) OnClosed();
+  if (endUntold_) OnClosed();
   Follow(watch_.WatchTick(host_.WriteUnderWayNumber(), host_.WrittenCount()));
 }
 
@@ -107,7 +107,6 @@ void PressFlow::StartConnecting() {
   framer_.Reset();
   reading_ = false;
   if (log_.on()) log_.Write(german::log::Connecting(kWinLircPort));
-  endUntold_ = false;
   if (!connection_.Connect()) ScheduleReconnect();
 }
 
