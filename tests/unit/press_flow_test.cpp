@@ -399,6 +399,45 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
             L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
 }
 
+// What a user's second start shows of the module: the last button that
+// came, what it sent or why it sent nothing, and when.
+TEST_F(PressFlowTest, TheLastPressIsKeptWithWhatBecameOfItAndWhenWhetherOrNotItSentAnything) {
+  struct LastCase {
+    const char* behaviour;
+    const char* line;
+    std::wstring button;
+    std::wstring command;  // empty: nothing sent, for `why`
+    SentNothing why;
+    bool aPress = true;  // else the last press, and its time, stay
+  };
+  const LastCase cases[] = {
+      {"sent", "0000000000000001 00 VOL_UP demo\n", L"VOL_UP", L"CtrlLauter", SentNothing::kButtonUnassigned},
+      {"a button no function has", "0000000000000009 00 MUTE demo\n", L"MUTE", L"", SentNothing::kButtonUnassigned},
+      {"a repeat of a button that acts on its first event only", "0000000000000003 01 STOP demo\n", L"STOP", L"",
+       SentNothing::kRepeatOfFirstPressOnly},
+      {"a line that is no event leaves the last press as it was", "BEGIN\n", L"STOP", L"",
+       SentNothing::kRepeatOfFirstPressOnly, false},
+      {"sent again after presses that sent nothing", "0000000000000002 00 7 demo\n", L"7", L"CtrlNumberClick|7",
+       SentNothing::kButtonUnassigned},
+  };
+  EXPECT_TRUE(flow_.LastPressed().button.empty()) << "before the first";
+  std::chrono::system_clock::time_point pressed;
+  for (const LastCase& c : cases) {
+    const auto before = std::chrono::system_clock::now();
+    Arrive(c.line);
+    const auto after = std::chrono::system_clock::now();
+    if (c.aPress) pressed = before;
+    const LastPress last = flow_.LastPressed();
+    EXPECT_EQ(last.button, c.button) << c.behaviour;
+    EXPECT_EQ(last.command, c.command) << c.behaviour;
+    if (c.command.empty()) {
+      EXPECT_EQ(last.whyNothing, c.why) << c.behaviour;
+    }
+    EXPECT_GE(last.at, pressed) << c.behaviour << ": the time of that press";
+    EXPECT_LE(last.at, after) << c.behaviour;
+  }
+}
+
 TEST_F(PressFlowTest, WithTheLogOffNoLineIsMade) {
   RecordingLog off;
   PressFlow flow(link_, link_, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, off);
@@ -424,6 +463,8 @@ namespace {
 //   s  the channel says the host did not take a text at once
 //   .  a second passes: the looks at a slow host and the 5-s watch fire
 //   t  the host takes one text
+//   T  the host takes every text the channel holds, before the flow has
+//      handed it the lines that wait behind them
 //   e  the host takes every text, and what waited follows until nothing is
 //      left
 //   h  a write hangs: the same one is under way from now on
@@ -455,6 +496,9 @@ class SlowHostScene {
         case 't':
           host.Take(1);
           flow_.Feed();
+          break;
+        case 'T':
+          host.Take(host.sent.size());
           break;
         case 'e':
           TakeEverything();
@@ -528,6 +572,7 @@ TEST_F(PressFlowTest, ASlowHostIsLookedAtEverySecondAndCalledStuckAfterFiveLooks
       {"five looks without a text, but not in a row", "bs...t...", false, true, 1},
       {"a notice while watched does not start the watch again", "bs...s..", true, true, 1},
       {"a host that took everything is no longer looked at", "bs..e.b.....", false, false, 1},
+      {"the channel is empty, but lines still wait here: still looked at", "bstT.", false, true, 1},
       {"a second slow spell is watched like the first", "bs.....e.bs.....", true, true, 2},
       {"a new watch counts its looks afresh after one that ended early", "bs....e.bs.", false, true, 2},
       {"a new watch counts afresh after a stuck spell", "bs.....e.bs....", false, true, 2},
@@ -603,6 +648,49 @@ TEST_F(PressFlowTest, AnEndWhoseNoticeIsNotTakenIsStillEndedAndMadeAgain) {
     EXPECT_EQ(link.closes, 1) << c.where << ": the connection is ended";
     EXPECT_EQ(link.reconnectDelays, std::vector<int>{250}) << c.where << ": and made again";
   }
+}
+
+// An end that was taken up at the window's look is done with: the looks
+// after it leave the connection made since alone.
+TEST_F(PressFlowTest, AfterAnUntoldEndIsTakenUpTheConnectionMadeSinceStays) {
+  FakeSender host;
+  FakeLink link;
+  link.endNoticesGetThrough = false;
+  PressFlow flow(link, link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log_);
+  ConnectAtOnce(flow);
+  link.ended = true;
+  std::thread([&] { flow.Feed(); }).join();
+  flow.OnHostWatchTick();
+  ASSERT_EQ(link.closes, 1);
+
+  link.ended = false;
+  flow.OnTimer(Timer::kReconnect);
+  Tell(flow, News::kConnected);
+  for (int tick = 0; tick < 3; ++tick) flow.OnHostWatchTick();
+  EXPECT_EQ(link.closes, 1) << "the new connection is not ended";
+  EXPECT_EQ(link.reconnectDelays, std::vector<int>{250});
+  link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
+  flow.Feed();
+  EXPECT_EQ(host.sent, std::vector<std::wstring>{L"CtrlLauter"}) << "and its presses arrive";
+}
+
+// Behind a stuck host the connection is read on at every look; while it is
+// being made again, a socket not yet connected would read as ended.
+TEST_F(PressFlowTest, ReadingPastAStuckHostWaitsUntilANewConnectionIsKnownToBeConnected) {
+  host_.capacity = 1;
+  Arrive(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
+  flow_.OnHostIsSlow();
+  for (int look = 1; look <= PressFlow::kLooksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostLook);
+  Tell(flow_, News::kClosed);  // WinLIRC went away
+  flow_.OnTimer(Timer::kReconnect);  // the next connection is on its way
+  link_.unread.push_back(DigitLines(0, 1));
+  const int reads = link_.reads;
+  flow_.OnTimer(Timer::kStuckHostLook);
+  EXPECT_EQ(link_.reads, reads);
+  EXPECT_EQ(link_.endsTold, 0);
+  Tell(flow_, News::kConnected);
+  flow_.OnTimer(Timer::kStuckHostLook);
+  EXPECT_TRUE(link_.unread.empty()) << "read on once it is connected";
 }
 
 }  // namespace
