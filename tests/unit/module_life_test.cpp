@@ -365,6 +365,70 @@ TEST_F(ModuleLifeTest, ClosingWinLircOnAppCloseIsNoCrashNorIsAnEndThatComesAfter
   EXPECT_EQ(platform_.processes.started.size(), 1u);
 }
 
+// A crashed WinLIRC is to be started again a second later, and "AppClose"
+// comes first: closing WinLIRC handles messages while it waits, and the
+// restart that falls due meanwhile must not leave a WinLIRC running.
+TEST_F(ModuleLifeTest, ARestartThatFallsDueWhileAppCloseClosesWinLircStartsNothing) {
+  using namespace std::chrono_literals;
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  module_.StartUp({L"/Mod"});
+  platform_.now += 60s;
+  module_.OnWinLircEnded(0xC0000005);
+  ASSERT_EQ(platform_.restartsScheduled.size(), 1u);
+  // One of that name runs (started by hand, say), and is closed.
+  platform_.processes.processes = {{9, L"winlirc.exe"}};
+  platform_.processes.processesIgnoreTermination = true;
+  platform_.processes.duringWait = [&] {
+    platform_.processes.processes.clear();  // it has ended
+    platform_.now += 1s;
+    module_.OnWinLircRestartDue();
+  };
+  module_.OnHostText(L"AppClose");
+  EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc}) << "only the first start";
+  EXPECT_EQ(platform_.destroyed, 1);
+}
+
+// The starts of a program the user has replaced do not count against the
+// one chosen now.
+TEST_F(ModuleLifeTest, AnotherWinLircChosenHasItsCrashesMendedThoughTheOldOnesStartsWereUsedUp) {
+  using namespace std::chrono_literals;
+  const std::wstring other = L"D:\\IR\\winlirc2.exe";
+  Configure(kWinLirc, L"");
+  platform_.processes.files = {kWinLirc, other};
+  module_.StartUp({});  // the settings window
+  for (int crash = 1; crash <= 5; ++crash) {
+    platform_.now += 60s;
+    module_.OnWinLircEnded(0xC0000005);
+    if (platform_.restartsScheduled.size() < static_cast<std::size_t>(crash)) break;
+    platform_.now += 1s;
+    module_.OnWinLircRestartDue();
+  }
+  ASSERT_EQ(platform_.processes.started.size(), 5u);
+  ASSERT_EQ(platform_.ends.back(), WinLircEnd::kCrashedTooOften);
+
+  module_.SetWinLircPath(other);
+  module_.StartChosenWinLirc();
+  ASSERT_EQ(platform_.processes.started.back(), other);
+  platform_.now += 60s;
+  module_.OnWinLircEnded(0xC0000005);
+  EXPECT_EQ(platform_.ends.back(), WinLircEnd::kCrashed);
+  EXPECT_EQ(platform_.restartsScheduled.size(), 5u) << "the new program's crash is mended";
+}
+
+// The user chooses a program that cannot be started while the one we
+// started runs: the old one's end would otherwise be told, and mended by
+// starting the new one.
+TEST_F(ModuleLifeTest, AnotherWinLircChosenThatCannotBeStartedLeavesTheOldOneUnwatched) {
+  Configure(kWinLirc, L"");
+  module_.StartUp({});
+  ASSERT_TRUE(platform_.watching);
+  module_.SetWinLircPath(L"D:\\IR\\missing.exe");
+  module_.StartChosenWinLirc();
+  EXPECT_EQ(platform_.started.back().second, WinLircStart::kNotFound);
+  EXPECT_FALSE(platform_.watching);
+}
+
 TEST_F(ModuleLifeTest, AWinLircThatRanBeforeUsIsTheUsersAndNeverWatched) {
   Configure(kWinLirc, L"1312");
   platform_.existingWindow = 1312;

@@ -39,6 +39,8 @@ TEST(ChooseSecondStart, EachStartEndsAnswersOrWaitsItsTurnByWhatTheOtherCopyIs) 
       {"a user's start finds the module", kUser, OtherCopy::kModule, false, SecondStart::kTellHowTheModuleStands},
       {"a user's start behind an ending module opens the settings after it", kUser, OtherCopy::kEnding, false,
        SecondStart::kWaitForItToEnd},
+      {"a user's start behind the module of a gone jukebox opens the settings after it", kUser,
+       OtherCopy::kModuleOfAGoneHost, false, SecondStart::kWaitForItToEnd},
       {"a settings copy still starting is no module: wait until it shows", kUser, OtherCopy::kSettingsStarting,
        false, SecondStart::kLookAgain},
       {"a settings copy that never shows is brought forward as it is", kUser, OtherCopy::kSettingsStarting, true,
