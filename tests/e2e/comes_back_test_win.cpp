@@ -4,8 +4,11 @@
 // says how the module stands.
 #include "module_fixture_win.h"
 
+#include "app/einstellungen_win.h"
+#include "app/run_mode_mark_win.h"
 #include "remote/functions.h"
 #include "texts/german.h"
+#include "util/unique_handle_win.h"
 #include "window_driver_win.h"
 
 #include <algorithm>
@@ -97,6 +100,28 @@ TEST_F(ComesBackTest, TheJukeboxStartedWhileTheSettingsWindowIsOpenWaitsAndThenA
   EXPECT_TRUE(module->IsRunning());
 }
 
+// The jukebox ends while its module start waits behind the settings window:
+// nobody is left to take the remote's commands, so it waits no longer, and
+// the settings window stops saying that the jukebox waits.
+TEST_F(ComesBackTest, AModuleStartWaitingBehindTheSettingsWindowEndsWhenItsJukeboxEnds) {
+  Configure(L"");
+  host_.emplace(ReferenceHost::Options{L"0", true});
+  const HWND settings = StartSettingsWindow();
+  ASSERT_TRUE(settings);
+  std::optional<ChildProcess> module =
+      ChildProcess::Start(L"\"" + testing::PathFromEnvironment(L"TASTWERK_EXE") + L"\" /Mod");
+  ASSERT_TRUE(module);
+  ASSERT_TRUE(PollUntil(
+      [&] { return ControlText(settings, control_id::kWinLircStatus) == german::status::kModuleWaits; }, 30s));
+
+  ASSERT_TRUE(host_->Kill());
+  EXPECT_EQ(module->WaitForExit(60s), std::optional<DWORD>{0}) << "the module start gave up";
+  EXPECT_TRUE(PollUntil(
+      [&] { return ControlText(settings, control_id::kWinLircStatus) != german::status::kModuleWaits; }, 30s))
+      << Narrow(ControlText(settings, control_id::kWinLircStatus));
+  EXPECT_TRUE(tastwerk_->IsRunning()) << "the settings window stays open";
+}
+
 struct RestartCase {
   const char* how;
   bool appClose;  // else the jukebox's window vanishes and the jukebox comes back with a new one
@@ -135,6 +160,84 @@ TEST_F(ComesBackTest, TheJukeboxRestartedAtOnceGetsAModuleWhileTheOldOneIsStillE
     tastwerk_.reset();
     while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
   }
+}
+
+// An old module as the test plays it: the single-instance token held, and a
+// hidden window of our class marked as the module of a host window that is
+// gone. It counts the looks at its host it is asked for, and ends with its
+// scope.
+class OldModuleOfAGoneHost {
+ public:
+  OldModuleOfAGoneHost() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = CountLooks;
+    windowClass.hInstance = instance_;
+    windowClass.lpszClassName = Einstellungen::kClassName;
+    registered_ = ::RegisterClassW(&windowClass) != 0;
+    const HWND goneWindow = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+    const std::int32_t gone = Handle32FromHwnd(goneWindow);
+    ::DestroyWindow(goneWindow);
+    window_ = ::CreateWindowExW(0, Einstellungen::kClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+    if (!window_) return;
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&looks_));
+    MarkRunMode(window_, RunMode::kModule);
+    MarkHostWindow(window_, gone);
+  }
+  ~OldModuleOfAGoneHost() { End(); }
+  OldModuleOfAGoneHost(const OldModuleOfAGoneHost&) = delete;
+  OldModuleOfAGoneHost& operator=(const OldModuleOfAGoneHost&) = delete;
+
+  bool Runs() const { return owned_ && registered_ && window_; }
+  // Handles what was posted to it so far.
+  int Looks() {
+    MSG message;
+    while (::PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    return looks_;
+  }
+  void End() {
+    if (window_) ::DestroyWindow(window_);
+    window_ = nullptr;
+    if (owned_) ::ReleaseMutex(token_.get());
+    owned_ = false;
+    token_.reset();
+    if (registered_) ::UnregisterClassW(Einstellungen::kClassName, instance_);
+    registered_ = false;
+  }
+
+ private:
+  static LRESULT CALLBACK CountLooks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LookAtYourHostMessage()) {
+      ++*reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+      return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  UniqueHandle token_{::CreateMutexW(nullptr, TRUE, L"Local\\Tastwerk.SingleInstance")};
+  bool owned_ = token_ && ::GetLastError() != static_cast<DWORD>(ERROR_ALREADY_EXISTS);
+  HINSTANCE instance_ = ::GetModuleHandleW(nullptr);
+  bool registered_ = false;
+  HWND window_ = nullptr;
+  int looks_ = 0;
+};
+
+// The jukebox came back with a new window before its old module's watch
+// saw the old one go. That module would look only at its next tick, up to
+// 5 s on: the new start tells it to look now. The old module is the test's,
+// so that what it is told can be seen.
+TEST_F(ComesBackTest, TheJukeboxsNewStartTellsTheModuleOfItsGoneWindowToLookAtOnce) {
+  Configure(L"");
+  OldModuleOfAGoneHost old;
+  ASSERT_TRUE(old.Runs());
+  host_.emplace(ReferenceHost::Options{L"0", true});  // the new window, in Module.ini
+  StartTastwerk(L"/Mod");
+  EXPECT_TRUE(PollUntil([&] { return old.Looks() != 0; }, 30s)) << "the old module was not told to look";
+
+  // It looks, finds its jukebox gone, and ends: the new start takes over.
+  old.End();
+  const std::vector<std::string> records = host_->WaitForRecords(1);
+  ASSERT_EQ(records.size(), 1u) << "the new module never registered";
+  EXPECT_EQ(records[0].substr(records[0].find('|')), "|Register");
 }
 
 TEST_F(ComesBackTest, AWinLircTheModuleStartedThatIsKilledIsStartedAgainAndThePressesComeBack) {
@@ -226,6 +329,39 @@ TEST_F(ComesBackTest, AUsersSecondStartSaysHowTheModuleStands) {
       << Narrow(gone);
   EXPECT_TRUE(tastwerk_->IsRunning());
   EXPECT_EQ(host_->Records().size(), 2u) << "a second start sends nothing";
+}
+
+struct NothingSentCase {
+  const char* how;
+  const char* press;  // what the stand-in sends
+  std::wstring lastButton;  // as the box says it
+};
+
+// A press that sent nothing is the last press too: the box names it and
+// says why nothing went to the jukebox.
+TEST_F(ComesBackTest, AUsersSecondStartSaysWhyTheLastPressSentNothing) {
+  KeyMap keys;
+  keys[FunctionIndex(L"Lauter")] = L"VOL_UP";
+  StartConnectedModule(keys);
+  ASSERT_FALSE(HasFatalFailure());
+  const NothingSentCase cases[] = {
+      {"a button no function has", "send 0000000000000009 00 MUTE demo\\n",
+       L"MUTE \u2192 " + std::wstring(german::box::kNothingSentUnassigned)},
+      {"a repeat of a digit, which acts on its first event only", "send 0000000000000002 01 5 demo\\n",
+       L"5 \u2192 " + std::wstring(german::box::kNothingSentRepeat)},
+  };
+  for (const NothingSentCase& c : cases) {
+    ASSERT_TRUE(winlirc_->WriteLine(c.press)) << c.how;
+    std::wstring box;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          box = BoxOfASecondStart();
+          return box.find(L"\nLetzte Taste: " + c.lastButton + L" um ") != std::wstring::npos;
+        },
+        30s))
+        << c.how << ": " << Narrow(box);
+  }
+  EXPECT_EQ(host_->Records().size(), 1u) << "only Register";
 }
 
 }  // namespace
