@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,14 +58,14 @@ TEST(LockOrder, AReportNamesTheLockTakenAndTheLatestOfThoseHeldAfterIt) {
   for (const NestingCase& c : kNestingCases) {
     outOfOrder.clear();
     const LockOrderHandler before = SetLockOrderHandler(Record);
+    // What WaitLock tells the check as it takes and lets go of a lock; a
+    // loop of locks is more than clang's analysis follows.
     std::string order;
-    std::vector<std::unique_ptr<WaitLock>> locks;
     for (LockRank rank : c.taken) {
-      locks.push_back(std::make_unique<WaitLock>(rank));
+      lock_order::Taking(rank);
       order += std::string(order.empty() ? "" : ", ") + LockName(rank);
     }
-    for (auto& lock : locks) lock->lock();
-    for (auto it = locks.rbegin(); it != locks.rend(); ++it) (*it)->unlock();
+    for (auto it = std::rbegin(c.taken); it != std::rend(c.taken); ++it) lock_order::LetGo(*it);
     SetLockOrderHandler(before);
     EXPECT_EQ(outOfOrder, c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{})
         << "taken: " << order;
