@@ -37,8 +37,11 @@ std::vector<std::size_t> HoldersThatDoNotAct(std::wstring_view buttonName, const
 // In a sentence a label stands in quotes: "wirkt als Beenden" would read
 // as a verb.
 std::wstring QuotedLabel(std::size_t function) {
-  return std::wstring(german::meaning::kLabelOpens) + std::wstring(kFunctions[function].label) +
-         std::wstring(german::meaning::kLabelCloses);
+  const std::wstring_view label = kFunctions[function].label;
+  std::wstring quoted;
+  quoted.reserve(german::meaning::kLabelOpens.size() + label.size() + german::meaning::kLabelCloses.size());
+  quoted.append(german::meaning::kLabelOpens).append(label).append(german::meaning::kLabelCloses);
+  return quoted;
 }
 
 std::wstring LabelList(const std::vector<std::size_t>& functions) {

@@ -1,30 +1,49 @@
 #include "util/lock_order.h"
 
-#include <algorithm>
+#include "util/failed_check.h"
+
+#include <array>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include <cstddef>
+#include <string>
 
 namespace tastwerk {
 namespace {
 
 void StopOnOutOfOrder(const char* what) {
-  std::fprintf(stderr, "Tastwerk: %s\n", what);
-  std::abort();
+  const std::string report = std::string("locks out of order: ") + what;
+  StopAtFailedCheck(report.c_str());
 }
 
 std::atomic<LockOrderHandler> handler{StopOnOutOfOrder};
 
-#ifndef NDEBUG
-// The ranks this thread holds, in the order it took them.
-std::vector<LockRank>& Held() {
-  thread_local std::vector<LockRank> held;
+#ifdef TASTWERK_CHECKS
+constexpr std::size_t kRanks = static_cast<std::size_t>(LockRank::kChannelState) + 1;
+
+// How often this thread holds a lock of each rank. Counts, not a list: a
+// test's handler lets the program go on after a fault, and a lock may then
+// be held twice. Plain integers, so the thread's end has nothing to free.
+std::array<int, kRanks>& Held() {
+  thread_local std::array<int, kRanks> held{};
   return held;
 }
 #endif
 
 }  // namespace
+
+const char* LockName(LockRank rank) {
+  switch (rank) {
+    case LockRank::kFeeding:
+      return "feeding";
+    case LockRank::kFlow:
+      return "flow";
+    case LockRank::kHandOver:
+      return "handOver";
+    case LockRank::kChannelState:
+      return "state";
+  }
+  return "?";
+}
 
 LockOrderHandler SetLockOrderHandler(LockOrderHandler replacement) {
   return handler.exchange(replacement ? replacement : StopOnOutOfOrder);
@@ -32,19 +51,24 @@ LockOrderHandler SetLockOrderHandler(LockOrderHandler replacement) {
 
 namespace lock_order {
 
-#ifndef NDEBUG
+#ifdef TASTWERK_CHECKS
 void Taking(LockRank rank) {
-  std::vector<LockRank>& held = Held();
-  if (std::any_of(held.begin(), held.end(), [&](LockRank h) { return h >= rank; })) {
-    handler.load()("a lock was taken while one of the same or a later rank was held");
+  std::array<int, kRanks>& held = Held();
+  // The latest rank held names the fault best: the one the order puts
+  // furthest after the lock taken.
+  for (std::size_t later = kRanks - 1; later >= static_cast<std::size_t>(rank); --later) {
+    if (held[later] == 0) continue;
+    const std::string what =
+        std::string(LockName(rank)) + " taken while " + LockName(static_cast<LockRank>(later)) + " is held";
+    handler.load()(what.c_str());
+    break;
   }
-  held.push_back(rank);
+  ++held[static_cast<std::size_t>(rank)];
 }
 
 void LetGo(LockRank rank) {
-  std::vector<LockRank>& held = Held();
-  const auto found = std::find(held.rbegin(), held.rend(), rank);
-  if (found != held.rend()) held.erase(std::next(found).base());
+  int& count = Held()[static_cast<std::size_t>(rank)];
+  if (count > 0) --count;
 }
 #else
 void Taking(LockRank) {}

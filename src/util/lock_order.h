@@ -11,16 +11,22 @@
 // taken while it is held.
 //
 // Clang's analysis cannot check an order between locks of different
-// objects, so a build with assertions checks it as locks are taken.
+// objects, so a build with the checks (TASTWERK_CHECKS, every test build)
+// checks it as locks are taken.
 #pragma once
 
 namespace tastwerk {
 
 enum class LockRank { kFeeding = 1, kFlow, kHandOver, kChannelState };
 
-// What a lock taken out of order does: a build with assertions stops the
-// program there, with `what` on standard error; a test puts its own handler
-// in place to see the check fire. Returns the handler before.
+// The rank's name, as the order above writes it.
+const char* LockName(LockRank rank);
+
+// What a lock taken out of order does: a build with the checks stops the
+// program there, with `what` on standard error (failed_check.h), which
+// names the lock taken and the one held ("flow taken while state is
+// held"). A test may put its own handler in place. Returns the handler
+// before.
 using LockOrderHandler = void (*)(const char* what);
 LockOrderHandler SetLockOrderHandler(LockOrderHandler handler);
 

@@ -1,19 +1,16 @@
 #include "util/thread_check.h"
 
+#include "util/failed_check.h"
+
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 namespace tastwerk {
 namespace {
 
 void StopOnWrongThread(const char* what) {
-#ifdef NDEBUG
-  (void)what;
-#else
-  std::fprintf(stderr, "Tastwerk: %s called on a thread it must not run on\n", what);
-  std::abort();
-#endif
+  const std::string report = std::string(what) + " called on a thread it must not run on";
+  StopAtFailedCheck(report.c_str());
 }
 
 std::atomic<WrongThreadHandler> handler{StopOnWrongThread};

@@ -9,10 +9,10 @@
 
 namespace tastwerk {
 
-// What a call on the wrong thread does: a build with assertions stops the
-// program there, with `what` on standard error; a build without them goes
-// on. A test puts its own handler in place to see the check fire. Returns
-// the handler before.
+// What a call on the wrong thread does: a build with the checks
+// (TASTWERK_CHECKS, every test build) stops the program there, with `what`
+// on standard error (failed_check.h); the download has no checks and goes
+// on. A test may put its own handler in place. Returns the handler before.
 using WrongThreadHandler = void (*)(const char* what);
 WrongThreadHandler SetWrongThreadHandler(WrongThreadHandler handler);
 
@@ -23,7 +23,11 @@ class ThreadCheck {
   bool OnItsThread() const { return std::this_thread::get_id() == owner_; }
   // `what` names the call, for whoever reads the report.
   void Check(const char* what) const {
+#ifdef TASTWERK_CHECKS
     if (!OnItsThread()) ReportWrongThread(what);
+#else
+    (void)what;
+#endif
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "host/host_window_win.h"
 #include "ui/layout.h"
+#include "util/failed_check.h"
 #include "util/file_path.h"
 #include "winlirc/process_system_win.h"
 #include "winlirc/supervision.h"
@@ -109,6 +110,7 @@ class ModuleFixture : public ::testing::Test {
     ::SetEnvironmentVariableW(L"WINLIRC_SERVER_LOG", folder_.File(L"winlirc.log").c_str());
   }
   void TearDown() override {
+    ExpectNoFailedCheck();
     tastwerk_.reset();
     while (IsProcessRunning(processes_, L"winlirc.exe")) KillProcess(processes_, L"winlirc.exe");
     ::SetEnvironmentVariableW(L"WINLIRC_SERVER_LOG", nullptr);
@@ -152,7 +154,17 @@ class ModuleFixture : public ::testing::Test {
     return std::move(*server);
   }
 
+  // A check that stopped the program fails the test, even one that took the
+  // program's end for what it waited for; the program's report, with the
+  // call's name, stands on standard error before this.
+  void ExpectNoFailedCheck() {
+    if (!tastwerk_ || tastwerk_->IsRunning()) return;
+    EXPECT_NE(tastwerk_->WaitForExit(0ms), static_cast<DWORD>(kFailedCheckExitCode))
+        << "tastwerk.exe stopped at a failed check; its report above names the call";
+  }
+
   void StartTastwerk(const std::wstring& arguments) {
+    ExpectNoFailedCheck();
     const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
     tastwerk_ = ChildProcess::Start(L"\"" + exe + L"\" " + arguments);
     ASSERT_TRUE(tastwerk_);

@@ -45,6 +45,47 @@ TEST_F(CrossBitness, RegistersOnceAndFirstThenForwardsPressesInOrder) {
   EXPECT_TRUE(tastwerk_->IsRunning());
 }
 
+// The main job once through, as the host runs the module: Register, a press
+// of a function that follows repeats and of one that does not, each with a
+// repeat, a digit, and "AppClose", which ends the program and the WinLIRC it
+// started. tests/release runs this case against the tastwerk.exe of each
+// download, by its suite's name.
+using ModuleSmoke = ModuleFixture;
+TEST_F(ModuleSmoke, RegistersActsOnEachRepeatRuleAndADigitAndAppCloseEndsItWithTheWinLircItStarted) {
+  KeyMap keys;
+  keys[12] = L"VOL_UP";  // "Lauter" follows every event of a press
+  keys[4] = L"STOP";     // "Stop" acts on the first one only
+  Configure(InstallWinLirc(), keys);
+  // The last press comes after every line that must send nothing, so all
+  // of them have been read once it has arrived.
+  const std::wstring script = folder_.File(L"presses.txt");
+  testing::WriteWholeFile(script,
+                          "wait-clients 1\n"
+                          "send 0000000000000001 00 VOL_UP demo\\n\n"
+                          "send 0000000000000001 01 VOL_UP demo\\n\n"
+                          "send 0000000000000003 00 STOP demo\\n\n"
+                          "send 0000000000000003 01 STOP demo\\n\n"
+                          "send 0000000000000007 00 7 demo\\n\n"
+                          "send 0000000000000007 01 7 demo\\n\n"
+                          "send 0000000000000003 00 STOP demo\\n\n");
+  ::SetEnvironmentVariableW(L"WINLIRC_SERVER_SCRIPT", script.c_str());
+  ReferenceHost host({L"0", true});
+  StartTastwerk(L"/Mod");
+  ASSERT_FALSE(HasFatalFailure()) << "tastwerk.exe did not start";
+
+  const std::vector<std::string> records = host.WaitForRecords(6);
+  ASSERT_EQ(records.size(), 6u) << "Register and five texts";
+  EXPECT_EQ(records, (std::vector<std::string>{Frame(records, "Register"), Frame(records, "CtrlLauter"),
+                                               Frame(records, "CtrlLauter"), Frame(records, "CtrlStop"),
+                                               Frame(records, "CtrlNumberClick|7"), Frame(records, "CtrlStop")}));
+  EXPECT_TRUE(WinLircRuns()) << "started by Tastwerk";
+
+  ASSERT_TRUE(host.Say("AppClose"));
+  EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  EXPECT_FALSE(WinLircRuns()) << "closed by Tastwerk, which had started it";
+  EXPECT_EQ(host.Records().size(), 6u) << "nothing after AppClose";
+}
+
 TEST_F(ModuleTest, WithoutAHostWindowItEndsAtOnceAndLeavesTheWinLircItStarted) {
   const std::wstring winlirc = InstallWinLirc();
   for (const char* hostIni : {"", "[Einstellungen]\r\nAppCommPort=\r\n", "stale"}) {

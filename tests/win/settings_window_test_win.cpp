@@ -7,6 +7,7 @@
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
 #include "ui/layout_fonts_win.h"
+#include "util/failed_check.h"
 #include "util/wait_win.h"
 #include "util/thread_check.h"
 #include "util/unique_handle_win.h"
@@ -207,6 +208,18 @@ TEST_F(WindowTest, ATimerAskedForFromAnotherThreadIsReportedThere) {
   std::thread([&] { static_cast<ModulePlatform&>(program_->parts()).SetHostWatch(false); }).join();
   SetWrongThreadHandler(before);
   EXPECT_EQ(wrongThreadCalls, (std::vector<std::string>{"StartTimer", "SetHostWatch"}));
+}
+
+// Every test build has the checks: with no handler of the test's own, the
+// call from another thread ends the program there and names itself.
+using WindowDeathTest = WindowTest;
+TEST_F(WindowDeathTest, ATimerAskedForFromAnotherThreadEndsTheProgramNamingTheCall) {
+  program_.emplace();
+  ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr), RunMode::kModule));
+  auto& flowPlatform = static_cast<PressFlow::Platform&>(program_->parts());
+  EXPECT_EXIT(std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000); }).join(),
+              ::testing::ExitedWithCode(kFailedCheckExitCode),
+              "Tastwerk: StartTimer called on a thread it must not run on");
 }
 
 TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
