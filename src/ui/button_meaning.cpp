@@ -78,7 +78,7 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
   std::wstring acts = !pressed   ? std::wstring(german::meaning::kDigit) + std::wstring(buttonName)
                       : sentence ? QuotedLabel(*pressed)
                                  : std::wstring(kFunctions[*pressed].label);
-  if (held && !heldActsElsewhere) acts += german::meaning::kAlsoWhenHeld;
+  if (held && !heldActsElsewhere) acts += german::meaning::kAlsoOnRepeats;
   if (heldActsElsewhere) {
     acts += german::meaning::kOnRepeatsAs;
     acts += QuotedLabel(*held);
@@ -92,6 +92,14 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
     line += LabelList(idle);
   }
   return line;
+}
+
+std::wstring CommandInWindowWords(std::wstring_view command) {
+  if (command.starts_with(kNumberCommandPrefix)) {
+    return std::wstring(german::meaning::kDigit) + std::wstring(command.substr(kNumberCommandPrefix.size()));
+  }
+  if (const std::optional<std::size_t> function = FunctionSending(command)) return QuotedLabel(*function);
+  return std::wstring(command);
 }
 
 std::wstring WhyNotAssigned(ValueChange change) {

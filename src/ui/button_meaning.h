@@ -22,6 +22,11 @@ namespace tastwerk {
 // Empty for an empty name: then there is nothing to tell.
 std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers);
 
+// A host command in the window's words: "„Lauter“" for a function's,
+// "Ziffer 5" for a digit's. For the second start's box, which tells what
+// became of the last button.
+std::wstring CommandInWindowWords(std::wstring_view command);
+
 // Why a name that saving would change was not given to a function, in one
 // sentence: "Nicht zugeordnet: Beim Speichern gingen die
 // Anführungszeichen verloren." Empty for a name that saving keeps.
