@@ -8,6 +8,8 @@ std::wstring meaning::NotAssignedTooLong(std::size_t longest) {
   return L"Nicht zugeordnet: Beim Speichern blieben nur " + std::to_wstring(longest) + L" Zeichen des Namens.";
 }
 
+std::wstring meaning::More(std::size_t functions) { return std::to_wstring(functions) + L" weitere"; }
+
 std::wstring box::NotSaved(std::wstring_view file, std::wstring_view reason) {
   return L"Die Einstellungen konnten nicht gespeichert werden.\n\nDatei: " + std::wstring(file) + L"\nGrund: " +
          std::wstring(reason);

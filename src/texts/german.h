@@ -67,6 +67,8 @@ inline constexpr std::wstring_view kLabelOpens = L"\u201e";
 inline constexpr std::wstring_view kLabelCloses = L"\u201c";
 inline constexpr std::wstring_view kListSeparator = L", ";
 inline constexpr std::wstring_view kListLast = L" oder ";
+// In place of the list where a long name leaves no room: "2 weitere".
+std::wstring More(std::size_t functions);
 
 // In its place when a function's button was clicked for a name that the
 // settings file would give back otherwise: the button keeps its name, and

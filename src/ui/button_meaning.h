@@ -20,7 +20,12 @@ namespace tastwerk {
 // nicht als „Korrektur“", "5: wirkt als Ziffer 5, bei Wiederholungen als
 // „Lauter“".
 // Empty for an empty name: then there is nothing to tell.
-std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers);
+// The functions that hold the name and do not act are named, or, where the
+// window has no room for a long name's sentence, counted: "POWER: wirkt
+// als „Beenden“, nicht als 2 weitere".
+enum class IdleFunctions { kNamed, kCounted };
+std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers,
+                           IdleFunctions idle = IdleFunctions::kNamed);
 
 // A host command in the window's words: "„Lauter“" for a function's,
 // "Ziffer 5" for a digit's. For the second start's box, which tells what

@@ -66,16 +66,16 @@ TEST_F(LogTest, TurnedOnAModuleRunIsToldFromStartToEndInOrder) {
   for (std::string& line : lines) line.erase(0, 24);
   // The window thread's story, in order.
   const std::string port = std::to_string(kWinLircPort);
-  EXPECT_TRUE(InOrder(lines, {"Tastwerk 0.1.0 startet als Modul", "WinLIRC: kein Programm gew\xc3\xa4hlt",
+  EXPECT_TRUE(InOrder(lines, {"Tastwerk 0.1.0 startet als Modul", "WinLIRC: nicht gew\xc3\xa4hlt",
                               "WinLIRC: Verbindung zu 127.0.0.1:" + port + " wird aufgebaut", "aus Module.ini",
                               "WinLIRC: verbunden", "von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
                               "von WinLIRC: \"BEGIN\" -> ignoriert: kein Tastenereignis",
                               "von WinLIRC: \"0000000000000003 00 STOP demo\" -> CtrlStop",
                               "von WinLIRC: \"0000000000000003 01 STOP demo\" -> ignoriert: eine Wiederholung",
-                              "vom Host: \"AppClose\"", "Tastwerk endet: Der Host sagte \"AppClose\""}));
+                              "von Klangbolt 6: \"AppClose\"", "Tastwerk endet: Klangbolt 6 sagte \"AppClose\""}));
   // The texts, as the host channel's thread wrote them.
-  EXPECT_TRUE(InOrder(lines, {"an den Host: \"" + box + "|Register\", sein Fenster leer nach",
-                              "an den Host: \"" + box + "|CtrlLauter\"", "an den Host: \"" + box + "|CtrlStop\""}));
+  EXPECT_TRUE(InOrder(lines, {"an Klangbolt 6: \"" + box + "|Register\", sein Fenster leer nach",
+                              "an Klangbolt 6: \"" + box + "|CtrlLauter\"", "an Klangbolt 6: \"" + box + "|CtrlStop\""}));
   // The user reads German: outside what it quotes, no line is English.
   for (const std::string& line : lines) {
     const std::string own = WithoutQuotes(line);
