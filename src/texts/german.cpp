@@ -157,7 +157,8 @@ std::wstring ToTheHostUnanswered(std::wstring_view frame, std::chrono::milliseco
 }
 
 std::wstring HostTookLong(std::chrono::milliseconds handled) {
-  return L"Klangbolt 6 war besch\u00e4ftigt: Es brauchte " + std::to_wstring(handled.count()) + L" ms f\u00fcr einen Text";
+  return L"Klangbolt 6 war besch\u00e4ftigt: Es brauchte " + std::to_wstring(handled.count()) +
+         L" ms f\u00fcr einen Text";
 }
 
 std::wstring DroppedAtAStuckHost(std::chrono::milliseconds stuckFor, std::size_t lines) {

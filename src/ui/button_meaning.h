@@ -14,7 +14,7 @@
 
 namespace tastwerk {
 
-// "POWER: Beenden", "VOL_UP: Lauter, auch beim Halten", "5: Ziffer 5",
+// "POWER: Beenden", "VOL_UP: Lauter, auch bei Wiederholungen", "5: Ziffer 5",
 // "MUTE: keiner Funktion zugeordnet"; and where an assignment of the name
 // cannot act, which function does instead: "POWER: wirkt als „Beenden“,
 // nicht als „Korrektur“", "5: wirkt als Ziffer 5, bei Wiederholungen als
@@ -33,8 +33,8 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
 std::wstring CommandInWindowWords(std::wstring_view command);
 
 // Why a name that saving would change was not given to a function, in one
-// sentence: "Nicht zugeordnet: Beim Speichern gingen die
-// Anführungszeichen verloren." Empty for a name that saving keeps.
+// sentence: "Nicht zugeordnet: Die Anführungszeichen würden beim Speichern
+// wegfallen." Empty for a name that saving keeps.
 std::wstring WhyNotAssigned(ValueChange change);
 
 }  // namespace tastwerk

@@ -111,7 +111,8 @@ TEST(ButtonMeaning, CountsTheFunctionsThatDoNotActWhenAskedTo) {
        L"X: wirkt als \u201eGew\u00e4hlte abspielen\u201c, nicht als 3 weitere"},
       {"a digit and one idle", Assigned({{kLeiser, L"5"}, {kLauter, L"5"}}), L"5",
        L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c, nicht als 1 weitere"},
-      {"none idle", Assigned({{kLauter, L"5"}}), L"5", L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c"},
+      {"none idle", Assigned({{kLauter, L"5"}}), L"5",
+       L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c"},
   };
   for (const MeaningCase& c : cases) {
     EXPECT_EQ(ButtonMeaning(c.name, c.keys, kGerman, IdleFunctions::kCounted), c.expected) << c.behaviour;

@@ -440,12 +440,14 @@ TEST_F(WindowTest, ANameSavingWouldChangeIsNotAssignedAndTheLineSaysWhy) {
     std::wstring_view why;
   };
   const RefusedCase cases[] = {
-      {"quotes around it", L"\"PLAY\"", L"Nicht zugeordnet: Die Anf\u00fchrungszeichen w\u00fcrden beim Speichern wegfallen."},
+      {"quotes around it", L"\"PLAY\"",
+       L"Nicht zugeordnet: Die Anf\u00fchrungszeichen w\u00fcrden beim Speichern wegfallen."},
       {"longer than a read gives back", std::wstring(1024, L'A'),
        L"Nicht zugeordnet: Beim Speichern blieben nur 1023 Zeichen des Namens."},
       {"a NUL, which the label does not even show", std::wstring(L"VOL\0UP", 6),
        L"Nicht zugeordnet: Beim Speichern w\u00fcrde der Name am Nullzeichen enden."},
-      {"a blank at its end", L"PLAY\t", L"Nicht zugeordnet: Leerzeichen am Anfang oder Ende w\u00fcrden verloren gehen."},
+      {"a blank at its end", L"PLAY\t",
+       L"Nicht zugeordnet: Leerzeichen am Anfang oder Ende w\u00fcrden verloren gehen."},
   };
   for (const RefusedCase& c : cases) {
     ShowReceivedKey(c.name);
@@ -471,18 +473,25 @@ TEST_F(WindowTest, TheLinesSayAllOfItForLongButtonNamesAt96And144Dpi) {
     const char* behaviour;
     std::wstring name;
     std::vector<int> functions;  // given the name, in this order
-    std::wstring_view expected;
+    std::wstring_view named;
+    std::wstring_view counted;  // where the named one would not fit; empty: it always does
   };
   const LongCase cases[] = {
       {"one function", L"KEY_CAMERA_ACCESS_TOGGLE", {7},
-       L"KEY_CAMERA_ACCESS_TOGGLE: Verzeichnisliste runter, auch bei Wiederholungen"},
+       L"KEY_CAMERA_ACCESS_TOGGLE: Verzeichnisliste runter, auch bei Wiederholungen", L""},
       {"two functions", L"KEY_CHANNELDOWN", {10, 9},
-       L"KEY_CHANNELDOWN: wirkt als \u201eSongliste runter\u201c, nicht als \u201eN\u00e4chster Titel\u201c"},
+       L"KEY_CHANNELDOWN: wirkt als \u201eSongliste runter\u201c, nicht als \u201eN\u00e4chster Titel\u201c", L""},
       {"the longest labels", L"KEY_CAMERA_ACCESS_TOGGLE", {7, 6},
+       L"KEY_CAMERA_ACCESS_TOGGLE: wirkt als \u201eVerzeichnisliste hoch\u201c, nicht als "
+       L"\u201eVerzeichnisliste runter\u201c",
        L"KEY_CAMERA_ACCESS_TOGGLE: wirkt als \u201eVerzeichnisliste hoch\u201c, nicht als 1 weitere"},
       {"three functions", L"KEY_CAMERA_ACCESS_TOGGLE", {2, 7, 6},
+       L"KEY_CAMERA_ACCESS_TOGGLE: wirkt als \u201eGew\u00e4hlte abspielen\u201c, nicht als "
+       L"\u201eVerzeichnisliste hoch\u201c oder \u201eVerzeichnisliste runter\u201c",
        L"KEY_CAMERA_ACCESS_TOGGLE: wirkt als \u201eGew\u00e4hlte abspielen\u201c, nicht als 2 weitere"},
       {"a digit on three", L"5", {12, 7, 6},
+       L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c, nicht als \u201eVerzeichnisliste hoch\u201c "
+       L"oder \u201eVerzeichnisliste runter\u201c",
        L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c, nicht als 2 weitere"},
   };
   Make();
@@ -502,8 +511,16 @@ TEST_F(WindowTest, TheLinesSayAllOfItForLongButtonNamesAt96And144Dpi) {
         ::PostMessageW(Control(id::kFunctionButton + function), BM_CLICK, 0, 0);
         PumpWaitingMessages();
       }
-      EXPECT_EQ(WindowText(line), c.expected) << c.behaviour;
-      EXPECT_LE(WrappedHeight(line), box.bottom - box.top) << c.behaviour << ": " << Narrow(WindowText(line));
+      const std::wstring shown = WindowText(line);
+      EXPECT_LE(WrappedHeight(line), box.bottom - box.top) << c.behaviour << ": " << Narrow(shown);
+      if (c.counted.empty() || shown == c.named) {
+        EXPECT_EQ(shown, c.named) << c.behaviour;
+      } else {
+        // Counted only because the names would not have fitted.
+        EXPECT_EQ(shown, c.counted) << c.behaviour;
+        ::SetWindowTextW(line, std::wstring(c.named).c_str());
+        EXPECT_GT(WrappedHeight(line), box.bottom - box.top) << c.behaviour << ": the names would have fitted";
+      }
     }
     const HWND status = Control(id::kWinLircStatus);
     RECT statusBox;
