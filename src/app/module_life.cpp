@@ -78,7 +78,7 @@ void ModuleLife::OnHostText(const std::wstring& text) {
   if (!winLircWasRunning_) {
     const bool closed = CloseApp(platform_.Processes(), GetFileName(winLircPath_));
     if (log_.on() && !winLircPath_.empty()) {
-      log_.Write(closed ? std::wstring(german::log::kWinLircEnded)
+      log_.Write(closed ? std::wstring(german::log::kWinLircClosed)
                         : german::log::StillRunsAfterAsked(timing::kClosingWinLirc));
     }
   } else if (log_.on()) {

@@ -3,6 +3,7 @@
 #include "app/run_mode_mark_win.h"
 #include "remote/number_format.h"
 #include "texts/german.h"
+#include "ui/button_meaning.h"
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
 #include "ui/resource_ids.h"
@@ -288,7 +289,7 @@ LRESULT ModuleParts::TellHowItStands() {
   german::box::LastButton button;
   if (!last.button.empty()) {
     button.button = last.button;
-    button.outcome = !last.command.empty() ? last.command
+    button.outcome = !last.command.empty() ? german::box::Sent(CommandInWindowWords(last.command))
                      : last.whyNothing == SentNothing::kButtonUnassigned
                          ? std::wstring(german::box::kNothingSentUnassigned)
                          : std::wstring(german::box::kNothingSentRepeat);

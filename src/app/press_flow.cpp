@@ -280,7 +280,7 @@ std::size_t PressFlow::DropTheNewest() {
 
 void PressFlow::LogDropped(std::size_t dropped) {
   if (dropped != 0 && log_.on()) {
-    log_.Write(german::log::DroppedAtAStuckHost(timing::kStuckAfter, dropped));
+    log_.Write(german::log::DroppedAtAStuckHost(watch_.TookNothingFor(), dropped));
   }
 }
 

@@ -27,7 +27,10 @@ SlowHostWatch::Step SlowHostWatch::Look(std::size_t written, bool tookEverything
     if (state_ == State::kStuck) state_ = State::kRecovered;
     return Step::kNothing;
   }
-  if (state_ != State::kStuck && ++looksWithoutProgress_ < kLooksUntilStuck) return Step::kNothing;
+  // Counted on while stuck, so that the log can say how long the host has
+  // taken nothing.
+  ++looksWithoutProgress_;
+  if (state_ != State::kStuck && looksWithoutProgress_ < kLooksUntilStuck) return Step::kNothing;
   state_ = State::kStuck;
   return Step::kReadOnDroppingTheNewest;
 }

@@ -57,6 +57,9 @@ class SlowHostWatch {
   State state() const { return state_; }
   bool Watching() const { return state_ != State::kNotWatched; }
   bool Stuck() const { return state_ == State::kStuck; }
+  // How long the host has taken no text, to a look: the looks in a row
+  // that found nothing taken.
+  std::chrono::milliseconds TookNothingFor() const { return looksWithoutProgress_ * timing::kStuckHostLook; }
 
  private:
   Step StartWatching(std::size_t written);

@@ -5,8 +5,10 @@ namespace tastwerk::german {
 std::wstring ErrorNumber(unsigned long error) { return L"Fehler " + std::to_wstring(error); }
 
 std::wstring meaning::NotAssignedTooLong(std::size_t longest) {
-  return L"Nicht zugeordnet: Gespeichert blieben nur " + std::to_wstring(longest) + L" Zeichen des Namens.";
+  return L"Nicht zugeordnet: Beim Speichern blieben nur " + std::to_wstring(longest) + L" Zeichen des Namens.";
 }
+
+std::wstring meaning::More(std::size_t functions) { return std::to_wstring(functions) + L" weitere"; }
 
 std::wstring box::NotSaved(std::wstring_view file, std::wstring_view reason) {
   return L"Die Einstellungen konnten nicht gespeichert werden.\n\nDatei: " + std::wstring(file) + L"\nGrund: " +
@@ -27,8 +29,10 @@ std::wstring box::PathNotWritable(std::wstring_view path) {
 std::wstring box::HowTheModuleStands(std::wstring_view status, const LastButton& last) {
   std::wstring text = std::wstring(status) + L"\n";
   if (last.button.empty()) return text + L"Noch keine Taste empfangen.";
-  return text + L"Letzte Taste: " + last.button + L" \u2192 " + last.outcome + L" um " + last.time;
+  return text + L"Letzte Taste: " + last.button + L" um " + last.time + L" \u2013 " + last.outcome;
 }
+
+std::wstring box::Sent(std::wstring_view what) { return L"gesendet: " + std::wstring(what); }
 
 std::wstring box::ModuleRunsText(std::wstring_view howItStands) {
   const std::wstring answer =
@@ -46,10 +50,14 @@ std::wstring Quoted(std::wstring_view text) { return L"\"" + std::wstring(text) 
 std::wstring StartLine(std::wstring_view version, std::wstring_view how, std::wstring_view settingsFile,
                        std::wstring_view hostFile) {
   return L"Tastwerk " + std::wstring(version) + L" startet " + std::wstring(how) + L"; Einstellungen " +
-         Quoted(settingsFile) + L", Host-Datei " + Quoted(hostFile);
+         Quoted(settingsFile) + L", Datei von Klangbolt 6 " + Quoted(hostFile);
 }
 
-std::wstring ToTheHost(std::wstring_view frame) { return L"an den Host: " + Quoted(frame); }
+std::wstring ToTheHost(std::wstring_view frame) { return L"an Klangbolt 6: " + Quoted(frame); }
+
+std::wstring WithPath(std::wstring_view words, std::wstring_view path) {
+  return std::wstring(words) + L" " + Quoted(path);
+}
 
 }  // namespace
 
@@ -65,7 +73,7 @@ std::wstring Seconds(std::chrono::milliseconds duration) {
 }
 
 std::wstring StartsAsModule(std::wstring_view version, std::wstring_view settingsFile, std::wstring_view hostFile) {
-  return StartLine(version, L"als Modul (\"/Mod\")", settingsFile, hostFile);
+  return StartLine(version, L"als Modul mit \"/Mod\"", settingsFile, hostFile);
 }
 
 std::wstring StartsWithTheSettingsWindow(std::wstring_view version, std::wstring_view settingsFile,
@@ -74,66 +82,64 @@ std::wstring StartsWithTheSettingsWindow(std::wstring_view version, std::wstring
 }
 
 std::wstring HostWindowFromModuleIni(std::int32_t window) {
-  return L"Fenster des Hosts " + std::to_wstring(window) + L" aus Module.ini";
+  return L"Fenster von Klangbolt 6: " + std::to_wstring(window) + L", aus Module.ini";
 }
 
 std::wstring Ends(std::wstring_view why) { return L"Tastwerk endet: " + std::wstring(why); }
 
 std::wstring WhyNoHostWindow(std::int32_t window) {
-  return L"Module.ini nennt kein Fenster des Hosts (" + std::to_wstring(window) + L")";
+  return L"Module.ini nennt kein Fenster von Klangbolt 6, nur " + std::to_wstring(window);
 }
 
-std::wstring AlreadyRunning(std::wstring_view path) { return L"WinLIRC " + Quoted(path) + L": l\u00e4uft bereits"; }
-std::wstring Started(std::wstring_view path) { return L"WinLIRC " + Quoted(path) + L": gestartet"; }
-std::wstring NotFound(std::wstring_view path) { return L"WinLIRC " + Quoted(path) + L": nicht gefunden"; }
+std::wstring AlreadyRunning(std::wstring_view path) { return WithPath(kRunsAlready, path); }
+std::wstring Started(std::wstring_view path) { return WithPath(kStarted, path); }
+std::wstring NotFound(std::wstring_view path) { return WithPath(kNotFound, path); }
 
+// The system's reason ends in its number in brackets: no brackets around it.
 std::wstring CannotBeStarted(std::wstring_view path, std::wstring_view reason) {
-  return L"WinLIRC " + Quoted(path) + L": kann nicht gestartet werden (" + std::wstring(reason) + L")";
+  return WithPath(kCannotBeStarted, path) + L"; " + std::wstring(reason);
 }
 
-std::wstring ChosenInTheSettingsWindow(std::wstring_view path) {
-  return L"WinLIRC im Einstellungsfenster gew\u00e4hlt: " + Quoted(path);
-}
+std::wstring ChosenInTheSettingsWindow(std::wstring_view path) { return WithPath(kChosen, path); }
 
 std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited) {
-  return L"WinLIRC: " + Seconds(waited) + L" nach dem Beenden l\u00e4uft noch ein Programm dieses Namens";
+  return L"WinLIRC: " + Seconds(waited) + L" nach dem Beenden " + std::wstring(kStillRuns);
 }
 
 std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser) {
   wchar_t code[11] = L"0x";
   for (int digit = 0; digit < 8; ++digit) code[2 + digit] = L"0123456789ABCDEF"[(exitCode >> (28 - 4 * digit)) & 0xF];
   const std::wstring end = L" (Exit-Code " + std::wstring(code) + L")";
-  if (atItsStart) return L"WinLIRC, von Tastwerk gestartet, hat sich gleich nach dem Start beendet" + end;
-  if (byUser) return L"WinLIRC, von Tastwerk gestartet, wurde beendet" + end + L"; es bleibt beendet";
-  return L"WinLIRC, von Tastwerk gestartet, ist abgest\u00fcrzt" + end;
+  if (atItsStart) return std::wstring(kEndedAtItsStart) + end;
+  if (byUser) return std::wstring(kEndedByUser) + end + L"; es bleibt beendet";
+  return std::wstring(kCrashed) + end;
 }
 
 std::wstring StartedAgainIn(std::chrono::milliseconds delay) {
-  return L"WinLIRC: neuer Start in " + Seconds(delay);
+  return std::wstring(kStartsAgainIn) + L" " + Seconds(delay);
 }
 
 std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within) {
-  return L"WinLIRC: Kein neuer Start, denn es wurde in " + std::to_wstring(within.count() / 60000) + L" min schon " +
+  return std::wstring(kNotStartedAgain) + L" in " + std::to_wstring(within.count() / 60000) + L" min schon " +
          std::to_wstring(starts) + L"-mal gestartet";
 }
 
 std::wstring Connecting(std::uint16_t port) {
-  return L"WinLIRC: Verbindung zu 127.0.0.1:" + std::to_wstring(port) + L" wird aufgebaut";
+  return std::wstring(kConnecting) + std::to_wstring(port) + L" wird aufgebaut";
 }
 
 std::wstring NoConnection(std::uint16_t port) {
-  return L"WinLIRC: keine Verbindung (l\u00e4uft es und nimmt es Verbindungen auf Port " + std::to_wstring(port) +
-         L" an?)";
+  return std::wstring(kNoConnection) + L" Verbindungen auf Port " + std::to_wstring(port) + L" an?)";
 }
 
-std::wstring NextAttemptIn(int ms) { return L"WinLIRC: n\u00e4chster Versuch in " + std::to_wstring(ms) + L" ms"; }
+std::wstring NextAttemptIn(int ms) { return std::wstring(kNextAttemptIn) + L" " + std::to_wstring(ms) + L" ms"; }
 
 std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcome) {
   return L"von WinLIRC: " + Quoted(escapedLine) + L" -> " + std::wstring(outcome);
 }
 
 std::wstring FromTheHost(std::wstring_view escapedText, bool acted) {
-  return L"vom Host: " + Quoted(escapedText) + (acted ? L"" : L", ignoriert");
+  return L"von Klangbolt 6: " + Quoted(escapedText) + (acted ? L"" : L", ignoriert");
 }
 
 std::wstring ToTheHostWindowEmpty(std::wstring_view frame, std::chrono::milliseconds waited) {
@@ -141,21 +147,22 @@ std::wstring ToTheHostWindowEmpty(std::wstring_view frame, std::chrono::millisec
 }
 
 std::wstring ToTheHostWrittenOver(std::wstring_view frame, std::chrono::milliseconds bound) {
-  return ToTheHost(frame) + L", \u00fcber den Text geschrieben, den er in " + Seconds(bound) +
+  return ToTheHost(frame) + L", \u00fcber den Text geschrieben, den es in " + Seconds(bound) +
          L" nicht angenommen hat";
 }
 
 std::wstring ToTheHostUnanswered(std::wstring_view frame, std::chrono::milliseconds bound) {
-  return ToTheHost(frame) + L", geschrieben, obwohl der Host " + Seconds(bound) +
-         L" lang nicht geantwortet hat; er ist besch\u00e4ftigt oder h\u00e4ngt";
+  return ToTheHost(frame) + L", geschrieben, obwohl Klangbolt 6 " + Seconds(bound) +
+         L" lang nicht geantwortet hat; es ist besch\u00e4ftigt oder h\u00e4ngt";
 }
 
 std::wstring HostTookLong(std::chrono::milliseconds handled) {
-  return L"Der Host war besch\u00e4ftigt: Er brauchte " + std::to_wstring(handled.count()) + L" ms f\u00fcr einen Text";
+  return L"Klangbolt 6 war besch\u00e4ftigt: Es brauchte " + std::to_wstring(handled.count()) +
+         L" ms f\u00fcr einen Text";
 }
 
 std::wstring DroppedAtAStuckHost(std::chrono::milliseconds stuckFor, std::size_t lines) {
-  return L"Der Host hat seit " + Seconds(stuckFor) + L" keinen Text angenommen: " + std::to_wstring(lines) +
+  return L"Klangbolt 6 hat seit " + Seconds(stuckFor) + L" keinen Text angenommen: " + std::to_wstring(lines) +
          L" Zeilen von WinLIRC verworfen, damit WinLIRC nicht aufgehalten wird";
 }
 

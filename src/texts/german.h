@@ -50,14 +50,16 @@ inline constexpr std::wstring_view kLeiser = L"Leiser";
 }  // namespace label
 
 // --- The line that says what the last button does: "POWER: Beenden",
-// "VOL_UP: Lauter, auch beim Halten", "5: Ziffer 5", "MUTE: keiner Funktion
+// "VOL_UP: Lauter, auch bei Wiederholungen", "5: Ziffer 5", "MUTE: keiner Funktion
 // zugeordnet", "POWER: wirkt als „Beenden“, nicht als „Korrektur“",
 // "5: wirkt als Ziffer 5, bei Wiederholungen als „Lauter“".
 namespace meaning {
 inline constexpr std::wstring_view kNameEnds = L": ";
 inline constexpr std::wstring_view kUnassigned = L"keiner Funktion zugeordnet";
 inline constexpr std::wstring_view kDigit = L"Ziffer ";
-inline constexpr std::wstring_view kAlsoWhenHeld = L", auch beim Halten";
+// A held button repeats its event; so may a short tap, so the line speaks
+// of repeats, not of holding.
+inline constexpr std::wstring_view kAlsoOnRepeats = L", auch bei Wiederholungen";
 inline constexpr std::wstring_view kActsAs = L"wirkt als ";
 inline constexpr std::wstring_view kOnRepeatsAs = L", bei Wiederholungen als ";
 inline constexpr std::wstring_view kNotAs = L", nicht als ";
@@ -65,20 +67,23 @@ inline constexpr std::wstring_view kLabelOpens = L"\u201e";
 inline constexpr std::wstring_view kLabelCloses = L"\u201c";
 inline constexpr std::wstring_view kListSeparator = L", ";
 inline constexpr std::wstring_view kListLast = L" oder ";
+// In place of the list where a long name leaves no room: "2 weitere".
+std::wstring More(std::size_t functions);
 
 // In its place when a function's button was clicked for a name that the
-// settings file would give back otherwise: the button keeps its name.
+// settings file would give back otherwise: the button keeps its name, and
+// nothing was saved, so the line says what saving would do.
 inline constexpr std::wstring_view kNotAssignedCodePage =
-    L"Nicht zugeordnet: Beim Speichern gingen Zeichen des Namens verloren.";
+    L"Nicht zugeordnet: Beim Speichern w\u00fcrden Zeichen des Namens verloren gehen.";
 inline constexpr std::wstring_view kNotAssignedNul =
-    L"Nicht zugeordnet: Beim Speichern endete der Name am Nullzeichen.";
+    L"Nicht zugeordnet: Beim Speichern w\u00fcrde der Name am Nullzeichen enden.";
 inline constexpr std::wstring_view kNotAssignedLineBreak =
-    L"Nicht zugeordnet: Beim Speichern endete der Name am Zeilenumbruch.";
+    L"Nicht zugeordnet: Beim Speichern w\u00fcrde der Name am Zeilenumbruch enden.";
 std::wstring NotAssignedTooLong(std::size_t longest);
 inline constexpr std::wstring_view kNotAssignedBlanks =
-    L"Nicht zugeordnet: Beim Speichern gingen die Leerzeichen am Rand verloren.";
+    L"Nicht zugeordnet: Leerzeichen am Anfang oder Ende w\u00fcrden verloren gehen.";
 inline constexpr std::wstring_view kNotAssignedQuotes =
-    L"Nicht zugeordnet: Beim Speichern gingen die Anf\u00fchrungszeichen verloren.";
+    L"Nicht zugeordnet: Die Anf\u00fchrungszeichen w\u00fcrden beim Speichern wegfallen.";
 
 }  // namespace meaning
 
@@ -93,18 +98,22 @@ inline constexpr wchar_t kModuleRunsText[] =
     L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
     L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.";
 // What the box adds while the module runs: how it stands with WinLIRC, and
-// the last button it received and what became of it, at what time of day.
-// Empty `button` when none came yet.
+// the last button it received, at what time of day, and what became of it,
+// in the settings window's words: "Letzte Taste: VOL_UP um 21:04:13 –
+// gesendet: „Lauter“". Empty `button` when none came yet. Only characters of
+// Windows-1252, which every UI font draws.
 struct LastButton {
   std::wstring button;
-  std::wstring outcome;  // the command sent, or why nothing was
+  std::wstring outcome;  // kSent and what was, or one of kNothingSent...
   std::wstring time;     // "21:04:13"
 };
 std::wstring HowTheModuleStands(std::wstring_view status, const LastButton& last);
 // The box: what runs, and how the module stands if it answered in time.
 std::wstring ModuleRunsText(std::wstring_view howItStands);
-inline constexpr std::wstring_view kNothingSentUnassigned = L"nichts gesendet, keiner Funktion zugeordnet";
-inline constexpr std::wstring_view kNothingSentRepeat = L"nichts gesendet, eine Wiederholung";
+// The function's label in quotes, or "Ziffer 5".
+std::wstring Sent(std::wstring_view what);
+inline constexpr std::wstring_view kNothingSentUnassigned = L"nichts gesendet (keiner Funktion zugeordnet)";
+inline constexpr std::wstring_view kNothingSentRepeat = L"nichts gesendet (Wiederholung)";
 // Saving.
 inline constexpr wchar_t kSavedTitle[] = L"Einstellungen gespeichert";
 inline constexpr wchar_t kSavedEndNow[] = L"Einstellungen wurden gespeichert. Programm jetzt beenden?";
@@ -123,18 +132,20 @@ std::wstring ErrorNumber(unsigned long error);
 
 // --- The status line: how things stand with WinLIRC.
 namespace status {
-inline constexpr std::wstring_view kNoProgramChosen = L"WinLIRC: kein Programm gew\u00e4hlt";
+// With no program chosen, whatever listens on WinLIRC's port may answer
+// (lircd, or a WinLIRC started by hand); until it does, both are true.
+inline constexpr std::wstring_view kNoProgramChosen = L"WinLIRC: nicht gew\u00e4hlt, nicht verbunden";
 inline constexpr std::wstring_view kProgramMissing = L"WinLIRC: Programm nicht gefunden";
 inline constexpr std::wstring_view kRefused = L"WinLIRC: kann nicht gestartet werden";
 inline constexpr std::wstring_view kStarting = L"WinLIRC: wird gestartet \u2026";
 inline constexpr std::wstring_view kConnected = L"WinLIRC: verbunden";
 inline constexpr std::wstring_view kNoConnection = L"WinLIRC: keine Verbindung (l\u00e4uft es?)";
 inline constexpr std::wstring_view kEndedByUser = L"WinLIRC: beendet";
-inline constexpr std::wstring_view kEndedAtItsStart = L"WinLIRC: nach dem Start beendet";
+inline constexpr std::wstring_view kEndedAtItsStart = L"WinLIRC: gleich nach dem Start beendet";
 inline constexpr std::wstring_view kCrashedTooOften = L"WinLIRC: abgest\u00fcrzt, kein Neustart mehr";
 // Not WinLIRC's state: the host has started us while this window is open,
 // and that copy takes over once the window is closed.
-inline constexpr std::wstring_view kModuleWaits = L"Klangbolt 6 wartet auf dieses Fenster";
+inline constexpr std::wstring_view kModuleWaits = L"Klangbolt 6 wartet, bis dieses Fenster geschlossen ist";
 }  // namespace status
 
 // --- The diagnostic log.
@@ -143,7 +154,7 @@ namespace log {
 // "2,55 s", "5 s": a duration as a German reader writes it.
 std::wstring Seconds(std::chrono::milliseconds duration);
 
-// Start and end.
+// Start and end. The log calls the jukebox by its name, as the window does.
 std::wstring StartsAsModule(std::wstring_view version, std::wstring_view settingsFile, std::wstring_view hostFile);
 std::wstring StartsWithTheSettingsWindow(std::wstring_view version, std::wstring_view settingsFile,
                                          std::wstring_view hostFile);
@@ -151,57 +162,85 @@ std::wstring HostWindowFromModuleIni(std::int32_t window);
 std::wstring Ends(std::wstring_view why);
 inline constexpr std::wstring_view kWhySettingsWindowClosed = L"Das Einstellungsfenster wurde geschlossen";
 inline constexpr std::wstring_view kWhyUserSavedAndEnded = L"Der Benutzer hat gespeichert und das Programm beendet";
-inline constexpr std::wstring_view kWhyHostSaidAppClose = L"Der Host sagte \"AppClose\"";
-inline constexpr std::wstring_view kWhyHostWindowGone = L"Das Fenster des Hosts ist nicht mehr da";
+inline constexpr std::wstring_view kWhyHostSaidAppClose = L"Klangbolt 6 sagte \"AppClose\"";
+inline constexpr std::wstring_view kWhyHostWindowGone = L"Das Fenster von Klangbolt 6 ist nicht mehr da";
 std::wstring WhyNoHostWindow(std::int32_t window);
 
+// What the log says of WinLIRC, the program and the connection: fixed
+// words, each of which the troubleshooting texts quote, so that a user who
+// reads a line can look it up. Where a line goes on (a path, a time, a
+// number), these are its first words.
+inline constexpr std::wstring_view kNoProgramChosen =
+    L"WinLIRC: nicht gew\u00e4hlt; Tastwerk startet und beendet keines";
+inline constexpr std::wstring_view kRunsAlready = L"WinLIRC l\u00e4uft bereits:";
+inline constexpr std::wstring_view kStarted = L"WinLIRC gestartet:";
+inline constexpr std::wstring_view kNotFound = L"WinLIRC nicht gefunden:";
+inline constexpr std::wstring_view kCannotBeStarted = L"WinLIRC kann nicht gestartet werden:";
+inline constexpr std::wstring_view kChosen = L"WinLIRC im Einstellungsfenster gew\u00e4hlt:";
+inline constexpr std::wstring_view kWinLircClosed = L"WinLIRC: von Tastwerk beendet";
+inline constexpr std::wstring_view kStillRuns = L"l\u00e4uft noch ein Programm dieses Namens";
+inline constexpr std::wstring_view kWinLircLeftRunning = L"WinLIRC l\u00e4uft weiter, denn es lief schon vor Tastwerk";
+inline constexpr std::wstring_view kEndedAtItsStart =
+    L"WinLIRC, von Tastwerk gestartet, hat sich gleich nach dem Start beendet";
+inline constexpr std::wstring_view kEndedByUser = L"WinLIRC, von Tastwerk gestartet, wurde beendet";
+inline constexpr std::wstring_view kCrashed = L"WinLIRC, von Tastwerk gestartet, ist abgest\u00fcrzt";
+inline constexpr std::wstring_view kStartsAgainIn = L"WinLIRC: neuer Start in";
+inline constexpr std::wstring_view kStartingAgain = L"WinLIRC wird neu gestartet";
+inline constexpr std::wstring_view kNotStartedAgain = L"WinLIRC: kein neuer Start, denn es wurde";
+inline constexpr std::wstring_view kNoLongerWatched =
+    L"WinLIRC wird nicht beobachtet: Das System meldet sein Ende nicht";
+inline constexpr std::wstring_view kConnecting = L"WinLIRC: Verbindung zu 127.0.0.1:";
+inline constexpr std::wstring_view kConnected = status::kConnected;
+inline constexpr std::wstring_view kNoConnection = L"WinLIRC: keine Verbindung (l\u00e4uft es und nimmt es";
+inline constexpr std::wstring_view kNextAttemptIn = L"WinLIRC: n\u00e4chster Versuch in";
+inline constexpr std::wstring_view kConnectionEnded = L"WinLIRC hat die Verbindung beendet";
+inline constexpr std::wstring_view kConnectionClosedByUs = L"Tastwerk hat die Verbindung zu WinLIRC beendet";
+inline constexpr std::wstring_view kWinLircWords[] = {
+    kNoProgramChosen, kRunsAlready,     kStarted,         kNotFound,        kCannotBeStarted,
+    kChosen,          kWinLircClosed,   kStillRuns,       kWinLircLeftRunning, kEndedAtItsStart,
+    kEndedByUser,     kCrashed,         kStartsAgainIn,   kStartingAgain,   kNotStartedAgain,
+    kNoLongerWatched, kConnecting,      kConnected,       kNoConnection,    kNextAttemptIn,
+    kConnectionEnded, kConnectionClosedByUs,
+};
+
 // WinLIRC, the program.
-inline constexpr std::wstring_view kNoProgramChosen = status::kNoProgramChosen;
 std::wstring AlreadyRunning(std::wstring_view path);
 std::wstring Started(std::wstring_view path);
 std::wstring NotFound(std::wstring_view path);
 std::wstring CannotBeStarted(std::wstring_view path, std::wstring_view reason);
 std::wstring ChosenInTheSettingsWindow(std::wstring_view path);
-inline constexpr std::wstring_view kWinLircEnded = L"WinLIRC: beendet";
 std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited);
-inline constexpr std::wstring_view kWinLircLeftRunning = L"WinLIRC l\u00e4uft weiter, denn es lief schon vor Tastwerk";
 
 // WinLIRC, the program we started, watched.
 std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser);
 std::wstring StartedAgainIn(std::chrono::milliseconds delay);
 std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within);
-inline constexpr std::wstring_view kStartingAgain = L"WinLIRC wird neu gestartet";
-inline constexpr std::wstring_view kNoLongerWatched =
-    L"WinLIRC wird nicht beobachtet: Das System meldet sein Ende nicht";
 
 // WinLIRC, the connection.
 std::wstring Connecting(std::uint16_t port);
-inline constexpr std::wstring_view kConnected = status::kConnected;
 std::wstring NoConnection(std::uint16_t port);
 std::wstring NextAttemptIn(int ms);
 inline constexpr std::wstring_view kNoEventForTheConnection =
     L"WinLIRC: Das System meldet Neues von der Verbindung nicht \u00fcber ein Ereignis, sondern als Fenstermeldungen";
-inline constexpr std::wstring_view kConnectionEnded = L"WinLIRC: Verbindung beendet";
-inline constexpr std::wstring_view kConnectionClosedByUs = L"WinLIRC: Verbindung von Tastwerk geschlossen";
 
 // What became of a line from WinLIRC: the command sent, or one of these.
 std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcome);
 inline constexpr std::wstring_view kNotAnEvent = L"ignoriert: kein Tastenereignis";
 inline constexpr std::wstring_view kShownInTheSettingsWindow = L"im Einstellungsfenster angezeigt";
 inline constexpr std::wstring_view kNoFunctionHasIt = L"ignoriert: keiner Funktion zugeordnet";
-inline constexpr std::wstring_view kHostTakesNoMore = L"verworfen: nach \"AppClose\" geht nichts mehr an den Host";
+inline constexpr std::wstring_view kHostTakesNoMore = L"verworfen: nach \"AppClose\" geht nichts mehr an Klangbolt 6";
 inline constexpr std::wstring_view kRepeatOfAFirstEventButton =
     L"ignoriert: eine Wiederholung, und diese Taste wirkt nicht bei Wiederholungen";
 
-// The host.
+// The jukebox.
 std::wstring FromTheHost(std::wstring_view escapedText, bool acted);
 std::wstring ToTheHostWindowEmpty(std::wstring_view frame, std::chrono::milliseconds waited);
 std::wstring ToTheHostWrittenOver(std::wstring_view frame, std::chrono::milliseconds bound);
 std::wstring ToTheHostUnanswered(std::wstring_view frame, std::chrono::milliseconds bound);
 std::wstring HostTookLong(std::chrono::milliseconds handled);
 inline constexpr std::wstring_view kHostIsSlow =
-    L"Der Host nimmt Texte langsam an; Tastwerk beobachtet ihn, bis er alle angenommen hat";
-inline constexpr std::wstring_view kHostTookEverything = L"Der Host hat alle Texte angenommen";
+    L"Klangbolt 6 nimmt Texte langsam an; Tastwerk beobachtet es, bis es alle angenommen hat";
+inline constexpr std::wstring_view kHostTookEverything = L"Klangbolt 6 hat alle Texte angenommen";
 std::wstring DroppedAtAStuckHost(std::chrono::milliseconds stuckFor, std::size_t lines);
 
 }  // namespace log

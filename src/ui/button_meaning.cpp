@@ -55,7 +55,8 @@ std::wstring LabelList(const std::vector<std::size_t>& functions) {
 
 }  // namespace
 
-std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers) {
+std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, const NumberFormat& numbers,
+                           IdleFunctions idleFunctions) {
   if (buttonName.empty()) return {};
   std::wstring line(buttonName);
   line += german::meaning::kNameEnds;
@@ -81,7 +82,10 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
   std::wstring acts = !pressed   ? std::wstring(german::meaning::kDigit) + std::wstring(buttonName)
                       : sentence ? QuotedLabel(*pressed)
                                  : std::wstring(kFunctions[*pressed].label);
-  if (held && !heldActsElsewhere) acts += german::meaning::kAlsoWhenHeld;
+  // In a sentence about several functions the repeats are left out: the
+  // function that acts says by its label whether it follows them, and the
+  // sentence must fit its two lines with a long name.
+  if (held && !heldActsElsewhere && !sentence) acts += german::meaning::kAlsoOnRepeats;
   if (heldActsElsewhere) {
     acts += german::meaning::kOnRepeatsAs;
     acts += QuotedLabel(*held);
@@ -92,9 +96,17 @@ std::wstring ButtonMeaning(std::wstring_view buttonName, const KeyMap& keyMap, c
   line += acts;
   if (!idle.empty()) {
     line += german::meaning::kNotAs;
-    line += LabelList(idle);
+    line += idleFunctions == IdleFunctions::kNamed ? LabelList(idle) : german::meaning::More(idle.size());
   }
   return line;
+}
+
+std::wstring CommandInWindowWords(std::wstring_view command) {
+  if (command.starts_with(kNumberCommandPrefix)) {
+    return std::wstring(german::meaning::kDigit) + std::wstring(command.substr(kNumberCommandPrefix.size()));
+  }
+  if (const std::optional<std::size_t> function = FunctionSending(command)) return QuotedLabel(*function);
+  return std::wstring(command);
 }
 
 std::wstring WhyNotAssigned(ValueChange change) {

@@ -44,14 +44,16 @@ std::vector<LayoutRow> SettingsLayout() {
   controls.push_back({id::kWinLircCaption, kLabel, german::kWinLircCaption, 120, 4200, 1440, 195, FontStyle::kNormal,
                       1680 - kGap - 120});
   controls.push_back({id::kHint, kWrappingLabel, german::kHint, 120, 4680, 7215, 435});
-  // In the free space of the bottom row, up to the save button, on its
-  // middle line.
-  controls.push_back({id::kWinLircStatus, kLabel, L"", 120, 5250, 5040 - kGap - 120, 195});
   // The one strip of free space a line of text fits into, between the path
-  // box (bottom at 4455) and the hint (top at 4680), as wide as the hint.
-  // Bold, so that it reads as news about the last press, not as the start
-  // of the hint below it.
-  controls.push_back({id::kButtonMeaning, kLabel, L"", 120, 4470, 7215, 195, FontStyle::kBold});
+  // box (bottom at 4455) and the hint (top at 4680), as wide as the hint:
+  // how things stand with WinLIRC, the first thing to read when the remote
+  // does nothing.
+  controls.push_back({id::kWinLircStatus, kLabel, L"", 120, 4470, 7215, 195});
+  // In the free space of the bottom row, below the hint and up to the save
+  // button: two lines, as a long button name with two functions' labels
+  // needs them. Bold, so that it reads as news about the last press, not
+  // as the end of the hint above it.
+  controls.push_back({id::kButtonMeaning, kWrappingLabel, L"", 120, 5130, 5040 - kGap - 120, 420, FontStyle::kBold});
   return controls;
 }
 

@@ -68,6 +68,18 @@ int TextWidth(HWND window, HFONT font, std::wstring_view text) {
   });
 }
 
+bool FitsItsLines(HWND label, std::wstring_view text) {
+  RECT room{};
+  ::GetClientRect(label, &room);
+  const auto font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+  return MeasureInFont(label, font, [&](HDC dc) {
+    RECT needed = room;
+    ::DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
+                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return needed.right - needed.left <= room.right - room.left && needed.bottom - needed.top <= room.bottom - room.top;
+  });
+}
+
 LayoutFonts LayoutFonts::ForDpi(int dpi) {
   LayoutFonts fonts;
   fonts.normal_ = MakeFont(FontStyle::kNormal, dpi);

@@ -52,4 +52,8 @@ auto MeasureInFont(HWND window, HFONT font, Measure measure) {
 // The width in pixels of `text` on one line in `font`, as `window` draws it.
 int TextWidth(HWND window, HFONT font, std::wstring_view text);
 
+// Whether `text`, wrapped at words as a label wraps it, fits the client
+// area of `label`, measured in the label's own font.
+bool FitsItsLines(HWND label, std::wstring_view text);
+
 }  // namespace tastwerk

@@ -127,7 +127,15 @@ void SettingsPanel::AssignReceivedKey(int functionButton) {
   ShowButtonMeaning();
 }
 
-void SettingsPanel::ShowButtonMeaning() { ShowLine(ButtonMeaning(described_, ShownKeyMap(), numbers_)); }
+void SettingsPanel::ShowButtonMeaning() {
+  const KeyMap shown = ShownKeyMap();
+  const std::wstring whole = ButtonMeaning(described_, shown, numbers_);
+  // A long name on several functions may need more than the line's two
+  // lines: then the functions that do not act are counted, not named.
+  ShowLine(FitsItsLines(Control(control_id::kButtonMeaning), whole)
+               ? whole
+               : ButtonMeaning(described_, shown, numbers_, IdleFunctions::kCounted));
+}
 
 void SettingsPanel::ShowLine(const std::wstring& text) {
   const HWND line = Control(control_id::kButtonMeaning);

@@ -18,9 +18,10 @@ std::wstring SystemWords(DWORD error) {
       reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   const UniqueLocal<wchar_t*> owned(text);
   std::wstring words = length ? std::wstring(text, length) : std::wstring();
-  // The system's texts end in a line break, which would stand before the
-  // number in the message.
-  while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ')) {
+  // The system's texts end in a full stop and a line break, which would
+  // stand before the number that follows them.
+  while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ' ||
+                            words.back() == L'.')) {
     words.pop_back();
   }
   return words;

@@ -314,8 +314,10 @@ TEST_F(ComesBackTest, AUsersSecondStartSaysHowTheModuleStands) {
   ASSERT_EQ(host_->WaitForRecords(2).size(), 2u);
 
   const std::wstring connected = BoxOfASecondStart();
-  EXPECT_NE(connected.find(L"\n\nWinLIRC: verbunden\nLetzte Taste: VOL_UP \u2192 CtrlLauter um "), std::wstring::npos)
-      << Narrow(connected);
+  const std::size_t last = connected.find(L"\n\nWinLIRC: verbunden\nLetzte Taste: VOL_UP um ");
+  EXPECT_NE(last, std::wstring::npos) << Narrow(connected);
+  EXPECT_NE(connected.find(L" \u2013 gesendet: \u201eLauter\u201c", last), std::wstring::npos)
+      << "in the window's words: " << Narrow(connected);
 
   ASSERT_TRUE(winlirc_->WriteLine("exit 0"));
   ASSERT_EQ(winlirc_->WaitForExit(30s), 0u);

@@ -66,16 +66,17 @@ TEST_F(LogTest, TurnedOnAModuleRunIsToldFromStartToEndInOrder) {
   for (std::string& line : lines) line.erase(0, 24);
   // The window thread's story, in order.
   const std::string port = std::to_string(kWinLircPort);
-  EXPECT_TRUE(InOrder(lines, {"Tastwerk 0.1.0 startet als Modul", "WinLIRC: kein Programm gew\xc3\xa4hlt",
+  EXPECT_TRUE(InOrder(lines, {"Tastwerk 0.1.0 startet als Modul", "WinLIRC: nicht gew\xc3\xa4hlt",
                               "WinLIRC: Verbindung zu 127.0.0.1:" + port + " wird aufgebaut", "aus Module.ini",
                               "WinLIRC: verbunden", "von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
                               "von WinLIRC: \"BEGIN\" -> ignoriert: kein Tastenereignis",
                               "von WinLIRC: \"0000000000000003 00 STOP demo\" -> CtrlStop",
                               "von WinLIRC: \"0000000000000003 01 STOP demo\" -> ignoriert: eine Wiederholung",
-                              "vom Host: \"AppClose\"", "Tastwerk endet: Der Host sagte \"AppClose\""}));
+                              "von Klangbolt 6: \"AppClose\"", "Tastwerk endet: Klangbolt 6 sagte \"AppClose\""}));
   // The texts, as the host channel's thread wrote them.
-  EXPECT_TRUE(InOrder(lines, {"an den Host: \"" + box + "|Register\", sein Fenster leer nach",
-                              "an den Host: \"" + box + "|CtrlLauter\"", "an den Host: \"" + box + "|CtrlStop\""}));
+  EXPECT_TRUE(InOrder(lines, {"an Klangbolt 6: \"" + box + "|Register\", sein Fenster leer nach",
+                              "an Klangbolt 6: \"" + box + "|CtrlLauter\"",
+                              "an Klangbolt 6: \"" + box + "|CtrlStop\""}));
   // The user reads German: outside what it quotes, no line is English.
   for (const std::string& line : lines) {
     const std::string own = WithoutQuotes(line);
@@ -96,17 +97,18 @@ TEST_F(LogTest, AStartTheSystemRefusesIsLoggedWithTheSystemsReason) {
   ::PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
 
-  const std::string refused = "WinLIRC \"" + Narrow(exe) + "\": kann nicht gestartet werden (";
+  const std::string refused = "WinLIRC kann nicht gestartet werden: \"" + Narrow(exe) + "\"; ";
   std::vector<std::string> about;
   for (const std::string& line : testing::ReadLines(LogFile())) {
-    if (line.find("WinLIRC \"") != std::string::npos) about.push_back(line);
+    if (line.find("\"" + Narrow(exe) + "\"") != std::string::npos) about.push_back(line);
   }
-  ASSERT_EQ(about.size(), 1u) << "one line about the start, and it is not \"started\"";
+  ASSERT_EQ(about.size(), 1u) << "one line about the start";
   const std::size_t at = about[0].find(refused);
-  ASSERT_NE(at, std::string::npos) << about[0];
-  // The system's words and its number, then the closing parenthesis.
+  ASSERT_NE(at, std::string::npos) << "and it is not \"started\": " << about[0];
+  // The system's words, then its number in brackets: no brackets around both.
   const std::string reason = about[0].substr(at + refused.size());
-  EXPECT_GT(reason.size(), std::string("Fehler 1)").size()) << about[0];
+  EXPECT_GT(reason.size(), std::string("(Fehler 1)").size()) << about[0];
+  EXPECT_EQ(reason.find(". (Fehler"), std::string::npos) << "no full stop before the number: " << about[0];
   EXPECT_NE(reason.find("Fehler "), std::string::npos) << about[0];
   EXPECT_EQ(reason.find("%1"), std::string::npos) << "the system's placeholder filled in: " << about[0];
 }

@@ -158,7 +158,7 @@ TEST_F(SeamTest, AppCloseWhileClosingWinLircTakesItsSecondWritesNothingMoreToThe
     }
     ASSERT_TRUE(host.Say("AppClose")) << c.behaviour;
     if (c.sentDuring > 0) {
-      ASSERT_TRUE(PollUntil([&] { return HasLineWith(LinesOf(LogFile()), "vom Host: \"AppClose\""); }, 30s))
+      ASSERT_TRUE(PollUntil([&] { return HasLineWith(LinesOf(LogFile()), "von Klangbolt 6: \"AppClose\""); }, 30s))
           << c.behaviour;
       ASSERT_TRUE(presses.WriteLine(NumberedPresses(1, c.sentDuring))) << c.behaviour;
     }
@@ -177,10 +177,10 @@ TEST_F(SeamTest, AppCloseWhileClosingWinLircTakesItsSecondWritesNothingMoreToThe
     const std::size_t after = TextsReceived({said + 1, records.end()}).size();
     const std::vector<std::string> log = LinesOf(LogFile());
     const auto heard = std::find_if(log.begin(), log.end(), [](const std::string& line) {
-      return line.find("vom Host: \"AppClose\"") != std::string::npos;
+      return line.find("von Klangbolt 6: \"AppClose\"") != std::string::npos;
     });
     ASSERT_NE(heard, log.end()) << c.behaviour;
-    const auto isWrite = [](const std::string& line) { return line.find("an den Host: \"") != std::string::npos; };
+    const auto isWrite = [](const std::string& line) { return line.find("an Klangbolt 6: \"") != std::string::npos; };
     const auto begun = static_cast<std::size_t>(std::count_if(log.begin(), heard, isWrite));
     const auto late = static_cast<std::size_t>(std::count_if(heard, log.end(), isWrite));
     EXPECT_EQ(late, 0u) << "texts Tastwerk began to write after it read \"AppClose\", " << c.behaviour;

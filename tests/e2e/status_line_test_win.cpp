@@ -27,7 +27,7 @@ struct ChoiceCase {
 
 TEST_F(StatusLineTest, SaysWhenNoProgramIsChosenOrTheChosenOneIsMissingOrCannotBeStarted) {
   const ChoiceCase cases[] = {
-      {"nothing chosen", L"", L"WinLIRC: kein Programm gew\u00e4hlt"},
+      {"nothing chosen", L"", L"WinLIRC: nicht gew\u00e4hlt, nicht verbunden"},
       {"chosen, but not there", folder_.File(L"gone\\winlirc.exe"), L"WinLIRC: Programm nicht gefunden"},
       // Never "wird gestartet", which would stand there for seconds.
       {"chosen, but no program", InstallNoProgram(), L"WinLIRC: kann nicht gestartet werden"},

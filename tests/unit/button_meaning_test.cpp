@@ -28,14 +28,14 @@ TEST(ButtonMeaning, EachFunctionActsUnderItsLabelAndTheHeldOnesSaySo) {
       L"BTN: Korrektur",
       L"BTN: Stop",
       L"BTN: Speichern",
-      L"BTN: Verzeichnisliste hoch, auch beim Halten",
-      L"BTN: Verzeichnisliste runter, auch beim Halten",
-      L"BTN: Songliste hoch, auch beim Halten",
-      L"BTN: Songliste runter, auch beim Halten",
+      L"BTN: Verzeichnisliste hoch, auch bei Wiederholungen",
+      L"BTN: Verzeichnisliste runter, auch bei Wiederholungen",
+      L"BTN: Songliste hoch, auch bei Wiederholungen",
+      L"BTN: Songliste runter, auch bei Wiederholungen",
       L"BTN: N\u00e4chster Titel",
       L"BTN: Vorheriger Titel",
-      L"BTN: Lauter, auch beim Halten",
-      L"BTN: Leiser, auch beim Halten",
+      L"BTN: Lauter, auch bei Wiederholungen",
+      L"BTN: Leiser, auch bei Wiederholungen",
   };
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     // The other functions hold other names, which must not matter.
@@ -73,7 +73,7 @@ TEST(ButtonMeaning, SaysWhichAssignmentActsAndWhichCannot) {
        Assigned({{kStop, L"MEM"}, {kSpeichern, L"MEM"}}), L"MEM", L"MEM: wirkt als \u201eSpeichern\u201c, nicht als \u201eStop\u201c"},
       {"two that follow a held button: the first acts on every event",
        Assigned({{kLauter, L"VOL"}, {kLeiser, L"VOL"}}), L"VOL",
-       L"VOL: wirkt als \u201eLauter\u201c, auch beim Halten, nicht als \u201eLeiser\u201c"},
+       L"VOL: wirkt als \u201eLauter\u201c, nicht als \u201eLeiser\u201c"},
       {"one that acts on a press only blocks a later one that follows a held button",
        Assigned({{kSpeichern, L"M"}, {kVerzeichnisHoch, L"M"}}), L"M",
        L"M: wirkt als \u201eSpeichern\u201c, nicht als \u201eVerzeichnisliste hoch\u201c"},
@@ -98,6 +98,38 @@ TEST(ButtonMeaning, ADigitIsReadTheWayTheLocaleWritesNumbers) {
   // Fifteen on an English system: too large for a digit.
   EXPECT_EQ(ButtonMeaning(L"1,5", KeyMap{}, kEnglish), L"1,5: keiner Funktion zugeordnet");
   EXPECT_EQ(ButtonMeaning(L"1,5", Assigned({{kStop, L"1,5"}}), kEnglish), L"1,5: Stop");
+}
+
+// Where a long name's sentence leaves no room, the functions that do not
+// act are counted; what acts is still named, and a sentence with none
+// idle is the same either way.
+TEST(ButtonMeaning, CountsTheFunctionsThatDoNotActWhenAskedTo) {
+  const MeaningCase cases[] = {
+      {"one idle", Assigned({{kBeenden, L"POWER"}, {kKorrektur, L"POWER"}}), L"POWER",
+       L"POWER: wirkt als \u201eBeenden\u201c, nicht als 1 weitere"},
+      {"three idle", Assigned({{kBeenden, L"X"}, {kStop, L"X"}, {kKorrektur, L"X"}, {kGewaehlte, L"X"}}), L"X",
+       L"X: wirkt als \u201eGew\u00e4hlte abspielen\u201c, nicht als 3 weitere"},
+      {"a digit and one idle", Assigned({{kLeiser, L"5"}, {kLauter, L"5"}}), L"5",
+       L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c, nicht als 1 weitere"},
+      {"none idle", Assigned({{kLauter, L"5"}}), L"5",
+       L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c"},
+  };
+  for (const MeaningCase& c : cases) {
+    EXPECT_EQ(ButtonMeaning(c.name, c.keys, kGerman, IdleFunctions::kCounted), c.expected) << c.behaviour;
+  }
+}
+
+// The second start's box tells what the last button sent in the window's
+// words, not the host's command names.
+TEST(CommandInWindowWords, NamesTheFunctionByItsLabelAndADigitAsADigit) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"CtrlLauter", L"\u201eLauter\u201c"},
+      {L"CtrlN\u00e4chsterTitel", L"\u201eN\u00e4chster Titel\u201c"},
+      {L"CtrlVorherigerTitel", L"\u201eVorheriger Titel\u201c"},
+      {L"CtrlNumberClick|5", L"Ziffer 5"},
+      {L"CtrlNumberClick|05", L"Ziffer 05"},
+  };
+  for (const auto& [command, words] : cases) EXPECT_EQ(CommandInWindowWords(command), words);
 }
 
 }  // namespace

@@ -380,12 +380,12 @@ TEST(HostChannel, TheLogSaysHowLongEachTextWaitedAndWhenTheHostWasSlowOrSilent) 
   const std::wstring bound = german::log::Seconds(HostChannel::kEmptyWindowWait);
   EXPECT_EQ(bound, L"2,55 s");
   EXPECT_EQ(lines, (std::vector<std::wstring>{
-                       L"an den Host: \"7|Register\", sein Fenster leer nach 0 ms",
-                       L"an den Host: \"7|CtrlStop\", sein Fenster leer nach 30 ms",
-                       L"an den Host: \"7|CtrlLauter\", \u00fcber den Text geschrieben, den er in " + bound +
+                       L"an Klangbolt 6: \"7|Register\", sein Fenster leer nach 0 ms",
+                       L"an Klangbolt 6: \"7|CtrlStop\", sein Fenster leer nach 30 ms",
+                       L"an Klangbolt 6: \"7|CtrlLauter\", \u00fcber den Text geschrieben, den es in " + bound +
                            L" nicht angenommen hat",
-                       L"an den Host: \"7|CtrlLeiser\", geschrieben, obwohl der Host " + bound +
-                           L" lang nicht geantwortet hat; er ist besch\u00e4ftigt oder h\u00e4ngt",
+                       L"an Klangbolt 6: \"7|CtrlLeiser\", geschrieben, obwohl Klangbolt 6 " + bound +
+                           L" lang nicht geantwortet hat; es ist besch\u00e4ftigt oder h\u00e4ngt",
                    }));
 }
 

@@ -511,15 +511,16 @@ TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
   module_.OnHostText(L"Hallo\r\nWelt\\");  // a line break must not split the log's line
   module_.OnHostText(L"AppClose");
   const std::vector<std::wstring> lines = platform_.diagnosis.lines();
-  EXPECT_EQ(Openings(lines), (std::vector<std::wstring>{L"Tastwerk 0.1.0 startet als Modul (", L"WinLIRC ",
-                                                        L"Fenster des Hosts 1312 aus Module.ini", L"vom Host",
-                                                        L"vom Host", L"WinLIRC", L"Tastwerk endet"}));
+  EXPECT_EQ(Openings(lines), (std::vector<std::wstring>{L"Tastwerk 0.1.0 startet als Modul mit ",
+                                                        L"WinLIRC gestartet", L"Fenster von Klangbolt 6",
+                                                        L"von Klangbolt 6", L"von Klangbolt 6", L"WinLIRC",
+                                                        L"Tastwerk endet"}));
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_NE(lines[0].find(kSettings), std::wstring::npos) << "the paths used";
-  EXPECT_EQ(lines[1], L"WinLIRC \"" + kWinLirc + L"\": gestartet");
-  EXPECT_EQ(lines[3], L"vom Host: \"Hallo\\x0d\\x0aWelt\\x5c\", ignoriert");
-  EXPECT_EQ(lines[5], L"WinLIRC: beendet");
-  EXPECT_EQ(lines[6], L"Tastwerk endet: Der Host sagte \"AppClose\"");
+  EXPECT_EQ(lines[1], L"WinLIRC gestartet: \"" + kWinLirc + L"\"");
+  EXPECT_EQ(lines[3], L"von Klangbolt 6: \"Hallo\\x0d\\x0aWelt\\x5c\", ignoriert");
+  EXPECT_EQ(lines[5], L"WinLIRC: von Tastwerk beendet");
+  EXPECT_EQ(lines[6], L"Tastwerk endet: Klangbolt 6 sagte \"AppClose\"");
   ASSERT_EQ(platform_.started.size(), 1u) << "the status line learns what became of WinLIRC";
   EXPECT_EQ(platform_.started[0], std::make_pair(kWinLirc, WinLircStart::kStarted));
 }
@@ -546,10 +547,11 @@ TEST_F(ModuleLifeTest, AStartTheSystemRefusesIsLoggedWithItsReasonAndToldToTheSt
     }
     ASSERT_FALSE(platform.started.empty()) << c.behaviour;
     EXPECT_EQ(platform.started.back(), std::make_pair(kWinLirc, WinLircStart::kRefused)) << c.behaviour;
-    EXPECT_EQ(platform.diagnosis.LinesStartingWith(L"WinLIRC \""),
-              std::vector<std::wstring>{L"WinLIRC \"" + kWinLirc + L"\": kann nicht gestartet werden (" + reason +
-                                        L")"})
-        << c.behaviour << ": the one line about the start names the reason, and never says \"started\"";
+    EXPECT_EQ(platform.diagnosis.LinesStartingWith(L"WinLIRC kann nicht gestartet werden"),
+              std::vector<std::wstring>{L"WinLIRC kann nicht gestartet werden: \"" + kWinLirc + L"\"; " + reason})
+        << c.behaviour << ": the one line about the start names the reason, in no brackets of its own";
+    EXPECT_TRUE(platform.diagnosis.LinesStartingWith(L"WinLIRC gestartet").empty())
+        << c.behaviour << ": it never says \"started\"";
   }
 }
 

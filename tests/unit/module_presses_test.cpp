@@ -180,9 +180,9 @@ TEST_F(ModulePresses, WithoutTheSocketsEventAPressReadOnceTheHostSaidAppCloseIsL
             (std::vector<std::wstring>{
                 L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> CtrlLauter",
                 L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> verworfen: nach \"AppClose\" geht nichts mehr "
-                L"an den Host",
+                L"an Klangbolt 6",
                 L"von WinLIRC: \"0000000000000003 00 STOP demo\" -> verworfen: nach \"AppClose\" geht nichts mehr "
-                L"an den Host",
+                L"an Klangbolt 6",
             }));
 }
 

@@ -387,7 +387,7 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
                               L"zugeordnet",
                               L"von WinLIRC: \"0000000000000003 01 STOP demo\" -> ignoriert: eine Wiederholung, und "
                               L"diese Taste wirkt nicht bei Wiederholungen",
-                              L"WinLIRC: Verbindung beendet",
+                              L"WinLIRC hat die Verbindung beendet",
                               L"WinLIRC: n\u00e4chster Versuch in 250 ms",
                           }));
   flow.ShowNamesIn(window_);

@@ -101,5 +101,30 @@ TEST(SlowHostWatch, EachEventInEachStateLeadsWhereTheTableInItsHeaderSays) {
   }
 }
 
+// The log says how long a stuck host has taken nothing; that time grows
+// with every look that finds nothing taken, and starts again with a text.
+TEST(SlowHostWatch, SaysHowLongTheHostHasTakenNoText) {
+  struct TimeCase {
+    const char* behaviour;
+    int looksBefore;  // without a text, after the slow notice
+    bool thenATextAndOneLook;
+    std::chrono::milliseconds expected;
+  };
+  const TimeCase cases[] = {
+      {"just stuck", 5, false, 5 * timing::kStuckHostLook},
+      {"stuck for three looks more", 8, false, 8 * timing::kStuckHostLook},
+      {"took a text, then nothing for a look", 8, true, 1 * timing::kStuckHostLook},
+  };
+  for (const TimeCase& c : cases) {
+    Watched w = Reach(Start::kWatched);
+    w.LooksWithoutAText(c.looksBefore);
+    if (c.thenATextAndOneLook) {
+      w.watch.Look(++w.written, false);
+      w.LooksWithoutAText(1);
+    }
+    EXPECT_EQ(w.watch.TookNothingFor(), c.expected) << c.behaviour;
+  }
+}
+
 }  // namespace
 }  // namespace tastwerk

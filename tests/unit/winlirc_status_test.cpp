@@ -89,7 +89,7 @@ TEST(WinLircStatus, AWinLircWeStartedThatEndedIsSaidUntilItRunsAgain) {
     EXPECT_EQ(status.state(), WinLircState::kStarting) << "started again";
   }
   EXPECT_EQ(StatusText(WinLircState::kEndedByUser), L"WinLIRC: beendet");
-  EXPECT_EQ(StatusText(WinLircState::kEndedAtItsStart), L"WinLIRC: nach dem Start beendet");
+  EXPECT_EQ(StatusText(WinLircState::kEndedAtItsStart), L"WinLIRC: gleich nach dem Start beendet");
 }
 
 TEST(WinLircStatus, EveryStateIsOneRowWithAShortGermanLineOfItsOwn) {

@@ -60,8 +60,8 @@ inline std::vector<ExpectedControl> ExpectedLayout() {
        {8, 312, 481, 29}, Font::kNormal},
       {"cmdSpeichern", id::kSave, L"Button", L"Konfiguration speichern", {336, 344, 153, 25}, Font::kBold},
       {"AppComm", id::kAppComm, L"Edit", L"", {104, 344, 57, 25}, Font::kNone},
-      {"WinLIRC status", id::kWinLircStatus, L"Static", nullptr, {8, 350, 324, 13}, Font::kNormal},
-      {"button meaning", id::kButtonMeaning, L"Static", nullptr, {8, 298, 481, 13}, Font::kBold},
+      {"WinLIRC status", id::kWinLircStatus, L"Static", nullptr, {8, 298, 481, 13}, Font::kNormal},
+      {"button meaning", id::kButtonMeaning, L"Static", nullptr, {8, 342, 324, 28}, Font::kBold},
   };
   // Two columns, the first half of the table on the left.
   constexpr int kRows = static_cast<int>(kFunctionCount + 1) / 2;

@@ -4,6 +4,7 @@
 // pressed and the dpi come in the environment.
 #include "app/einstellungen_win.h"
 #include "texts/german.h"
+#include "util/library_function_win.h"
 
 #include "expected_layout.h"
 #include "test_files_win.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace tastwerk {
@@ -58,6 +60,56 @@ TEST_F(RunningProgram, APressOnTheRemoteShowsItsNameAndAFunctionButtonTakesIt) {
   EXPECT_TRUE(testing::PollUntil(
       [&] { return testing::TextOf(Control(id::kButtonMeaning)) == pressed_ + L": Beenden"; }, testing::kUiDeadline))
       << "the line under the path says what the button does";
+}
+
+// Asks the running program, from inside its process, whether a control's
+// text fits the control in the control's own font: true, false, or nothing
+// when the hook could not be set or did not answer.
+std::optional<bool> TextFitsItsControl(HWND window, int controlId) {
+  wchar_t probe[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, probe, MAX_PATH);
+  std::wstring hookPath(probe, length);
+  hookPath = hookPath.substr(0, hookPath.find_last_of(L"\\/") + 1) + L"line_fit_hook.dll";
+  const HMODULE hookModule = ::LoadLibraryW(hookPath.c_str());
+  if (!hookModule) return std::nullopt;
+  const auto hookProc = LibraryFunction<HOOKPROC>(hookModule, "LineFitHook");
+  const HHOOK hook =
+      hookProc ? ::SetWindowsHookExW(WH_CALLWNDPROC, hookProc, hookModule, ::GetWindowThreadProcessId(window, nullptr))
+               : nullptr;
+  std::optional<bool> fits;
+  if (hook) {
+    ::RemovePropW(window, L"TastwerkTestTextFits");
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(window, ::RegisterWindowMessageW(L"Tastwerk test: does the control's text fit"),
+                          static_cast<WPARAM>(controlId), 0, SMTO_NORMAL, 10000, &ignored);
+    const auto answer = reinterpret_cast<INT_PTR>(::GetPropW(window, L"TastwerkTestTextFits"));
+    EXPECT_NE(answer, 1) << "the control has a font of its own";
+    if (answer >= 2) fits = answer == 3;
+    ::UnhookWindowsHookEx(hook);
+  }
+  ::FreeLibrary(hookModule);
+  return fits;
+}
+
+// Real names are long: the line says all of a long name's sentence, in its
+// own font, at the screen's dpi.
+TEST_F(RunningProgram, ALongNameOnTwoFunctionsIsSaidWhole) {
+  EXPECT_TRUE(testing::PollUntil([&] { return testing::TextOf(Control(id::kReceivedKey)) == pressed_; },
+                                 testing::kUiDeadline));
+  constexpr int kSonglisteRunter = 9, kNaechsterTitel = 10;
+  for (const int function : {kSonglisteRunter, kNaechsterTitel}) {
+    testing::Click(Control(id::kFunctionButton + function));
+    EXPECT_TRUE(testing::PollUntil(
+        [&] { return testing::TextOf(Control(id::kFunctionButton + function)) == pressed_; }, testing::kUiDeadline));
+  }
+  const std::wstring expected =
+      pressed_ + L": wirkt als \u201eSongliste runter\u201c, nicht als \u201eN\u00e4chster Titel\u201c";
+  EXPECT_TRUE(testing::PollUntil([&] { return testing::TextOf(Control(id::kButtonMeaning)) == expected; },
+                                 testing::kUiDeadline))
+      << "the line says what the button does";
+  const std::optional<bool> fits = TextFitsItsControl(window_, id::kButtonMeaning);
+  ASSERT_TRUE(fits.has_value()) << "measured inside the program";
+  EXPECT_TRUE(*fits) << "the whole sentence fits the line's two lines";
 }
 
 // The program is dpi-aware: it is laid out in the screen's real pixels, not

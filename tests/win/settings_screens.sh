@@ -2,9 +2,11 @@
 # The settings window as a user sees it, at 96 and at 144 dpi, each in a Wine
 # of its own whose dpi is set before anything starts there: a button pressed
 # with the real lircd shows its name, a function button takes it and the
-# line under the path says what the button does now, every control stands
-# where the layout says at that dpi, and a screenshot of the window, that
-# line included, is saved as OUTDIR/settings-window-DPI.png.
+# line below the hint says what the button does now, every control stands
+# where the layout says at that dpi; then a long name given to two
+# functions is said whole, measured inside the program in the line's own
+# font, and a screenshot of the window, that sentence included, is saved as
+# OUTDIR/settings-window-DPI.png.
 #   settings_screens.sh OUTDIR
 # From the environment: TASTWERK_EXE, TASTWERK_PROBE (settings_screen_probe),
 # and TASTWERK_WINE_FONTS, the folder of Wine's own fonts.
@@ -74,7 +76,11 @@ at_dpi() {  # at_dpi DPI, in a subshell: its Wine session ends with it
   local program=$!
   local failed=0
   if lircd_wait_clients 1 && lircd_press POWER 0; then
-    TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" || failed=1
+    TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter=-*LongName* || failed=1
+    # A long name as lircd gives them, on two functions: the screenshot
+    # shows its whole sentence.
+    lircd_press KEY_CHANNELDOWN 0 || failed=1
+    TASTWERK_PRESSED=KEY_CHANNELDOWN TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter=*LongName* || failed=1
     local id
     if e2e_poll window_id >/dev/null && id=$(window_id) && steady_screenshot "$id" "$out/settings-window-$dpi.png"; then
       echo "settings_screens: $out/settings-window-$dpi.png"

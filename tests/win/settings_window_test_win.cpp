@@ -4,6 +4,8 @@
 // it opens.
 #include "app/einstellungen_win.h"
 #include "app/run_mode_mark_win.h"
+#include "app/winlirc_status.h"
+#include "texts/german.h"
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
 #include "ui/layout_fonts_win.h"
@@ -392,14 +394,14 @@ TEST_F(WindowTest, TheLineUnderThePathSaysWhatTheLastButtonDoesWithTheAssignment
   constexpr int kBeenden = id::kFunctionButton + 0, kKorrektur = id::kFunctionButton + 3,
                 kStop = id::kFunctionButton + 4, kLauter = id::kFunctionButton + 12;
   EXPECT_EQ(line(), L"") << "nothing pressed yet";
-  EXPECT_TRUE(HasStyle(Control(id::kButtonMeaning), SS_ENDELLIPSIS | SS_NOPREFIX)) << "a long line ends in \"...\"";
+  EXPECT_EQ(::GetWindowLongPtrW(Control(id::kButtonMeaning), GWL_STYLE) & SS_TYPEMASK, SS_LEFT) << "wraps at words";
 
   ShowReceivedKey(L"POWER");
   EXPECT_EQ(line(), L"POWER: Beenden");
   ShowReceivedKey(L"MUTE");
   EXPECT_EQ(line(), L"MUTE: keiner Funktion zugeordnet");
   click(kLauter);
-  EXPECT_EQ(line(), L"MUTE: Lauter, auch beim Halten") << "an assignment, not saved yet, counts";
+  EXPECT_EQ(line(), L"MUTE: Lauter, auch bei Wiederholungen") << "an assignment, not saved yet, counts";
 
   // A name that an earlier function in the match order holds: assigned all
   // the same, and the line says at once that it will not act there.
@@ -451,25 +453,97 @@ TEST_F(WindowTest, ANameSavingWouldChangeIsNotAssignedAndTheLineSaysWhy) {
     std::wstring_view why;
   };
   const RefusedCase cases[] = {
-      {"quotes around it", L"\"PLAY\"", L"Nicht zugeordnet: Beim Speichern gingen die Anf\u00fchrungszeichen verloren."},
+      {"quotes around it", L"\"PLAY\"",
+       L"Nicht zugeordnet: Die Anf\u00fchrungszeichen w\u00fcrden beim Speichern wegfallen."},
       {"longer than a read gives back", std::wstring(1024, L'A'),
-       L"Nicht zugeordnet: Gespeichert blieben nur 1023 Zeichen des Namens."},
+       L"Nicht zugeordnet: Beim Speichern blieben nur 1023 Zeichen des Namens."},
       {"a NUL, which the label does not even show", std::wstring(L"VOL\0UP", 6),
-       L"Nicht zugeordnet: Beim Speichern endete der Name am Nullzeichen."},
-      {"a blank at its end", L"PLAY\t", L"Nicht zugeordnet: Beim Speichern gingen die Leerzeichen am Rand verloren."},
+       L"Nicht zugeordnet: Beim Speichern w\u00fcrde der Name am Nullzeichen enden."},
+      {"a blank at its end", L"PLAY\t",
+       L"Nicht zugeordnet: Leerzeichen am Anfang oder Ende w\u00fcrden verloren gehen."},
   };
   for (const RefusedCase& c : cases) {
     ShowReceivedKey(c.name);
     clickLauter();
     EXPECT_EQ(WindowText(Control(kLauter)), L"VOL_UP") << c.behaviour;
     EXPECT_EQ(WindowText(line), c.why) << c.behaviour;
-    EXPECT_LE(TextWidth(line, FontOf(line), c.why), box.right - box.left) << "cut off: " << c.behaviour;
+    EXPECT_LE(WrappedHeight(line), box.bottom - box.top) << "cut off: " << c.behaviour;
   }
   // An ordinary name still goes to the function, and then says what it does.
   ShowReceivedKey(L"PLAY");
   clickLauter();
   EXPECT_EQ(WindowText(Control(kLauter)), L"PLAY");
-  EXPECT_EQ(WindowText(line), L"PLAY: Lauter, auch beim Halten");
+  EXPECT_EQ(WindowText(line), L"PLAY: Lauter, auch bei Wiederholungen");
+}
+
+// Real button names are long: the Linux input layer's, which lircd passes
+// on, run to 24 characters. The line says all of what such a name does,
+// measured in the line's own font, at 96 and at 144 dpi; where a long name
+// on several functions leaves no room, the functions that do not act are
+// counted rather than cut off. Every status text fits its line.
+TEST_F(WindowTest, TheLinesSayAllOfItForLongButtonNamesAt96And144Dpi) {
+  struct LongCase {
+    const char* behaviour;
+    std::wstring name;
+    std::vector<int> functions;  // given the name, in this order
+    std::wstring_view named;
+    std::wstring_view counted;  // where the named one would not fit; empty: it always does
+  };
+  const LongCase cases[] = {
+      {"one function", L"KEY_CAMERA_ACCESS_TOGGLE", {7},
+       L"KEY_CAMERA_ACCESS_TOGGLE: Verzeichnisliste runter, auch bei Wiederholungen", L""},
+      {"two functions", L"KEY_CHANNELDOWN", {10, 9},
+       L"KEY_CHANNELDOWN: wirkt als \u201eSongliste runter\u201c, nicht als \u201eN\u00e4chster Titel\u201c", L""},
+      {"the longest labels", L"KEY_CAMERA_ACCESS_TOGGLE", {7, 6},
+       L"KEY_CAMERA_ACCESS_TOGGLE: wirkt als \u201eVerzeichnisliste hoch\u201c, nicht als "
+       L"\u201eVerzeichnisliste runter\u201c",
+       L"KEY_CAMERA_ACCESS_TOGGLE: wirkt als \u201eVerzeichnisliste hoch\u201c, nicht als 1 weitere"},
+      {"three functions", L"KEY_CAMERA_ACCESS_TOGGLE", {2, 7, 6},
+       L"KEY_CAMERA_ACCESS_TOGGLE: wirkt als \u201eGew\u00e4hlte abspielen\u201c, nicht als "
+       L"\u201eVerzeichnisliste hoch\u201c oder \u201eVerzeichnisliste runter\u201c",
+       L"KEY_CAMERA_ACCESS_TOGGLE: wirkt als \u201eGew\u00e4hlte abspielen\u201c, nicht als 2 weitere"},
+      {"a digit on three", L"5", {12, 7, 6},
+       L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c, nicht als \u201eVerzeichnisliste hoch\u201c "
+       L"oder \u201eVerzeichnisliste runter\u201c",
+       L"5: wirkt als Ziffer 5, bei Wiederholungen als \u201eLauter\u201c, nicht als 2 weitere"},
+  };
+  Make();
+  for (const int dpi : {96, 144}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    RECT suggested{40, 30, 40 + 747 * dpi / 144, 30 + 560 * dpi / 144};
+    ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    const HWND line = Control(id::kButtonMeaning);
+    RECT box;
+    ::GetClientRect(line, &box);
+    for (const LongCase& c : cases) {
+      for (int i = 0; i < static_cast<int>(kFunctionCount); ++i) {
+        ::SetWindowTextW(Control(id::kFunctionButton + i), L"");
+      }
+      ShowReceivedKey(c.name);
+      for (const int function : c.functions) {
+        ::PostMessageW(Control(id::kFunctionButton + function), BM_CLICK, 0, 0);
+        PumpWaitingMessages();
+      }
+      const std::wstring shown = WindowText(line);
+      EXPECT_LE(WrappedHeight(line), box.bottom - box.top) << c.behaviour << ": " << Narrow(shown);
+      if (c.counted.empty() || shown == c.named) {
+        EXPECT_EQ(shown, c.named) << c.behaviour;
+      } else {
+        // Counted only because the names would not have fitted.
+        EXPECT_EQ(shown, c.counted) << c.behaviour;
+        ::SetWindowTextW(line, std::wstring(c.named).c_str());
+        EXPECT_GT(WrappedHeight(line), box.bottom - box.top) << c.behaviour << ": the names would have fitted";
+      }
+    }
+    const HWND status = Control(id::kWinLircStatus);
+    RECT statusBox;
+    ::GetClientRect(status, &statusBox);
+    std::vector<std::wstring_view> statusTexts{german::status::kModuleWaits};
+    for (const WinLircStatusRow& row : kWinLircStatusRows) statusTexts.push_back(row.text);
+    for (const std::wstring_view text : statusTexts) {
+      EXPECT_LE(TextWidth(status, FontOf(status), text), statusBox.right) << Narrow(std::wstring(text));
+    }
+  }
 }
 
 TEST_F(WindowTest, TabAndShiftTabFollowTheFunctionButtonsThenPathSaveAndDelete) {

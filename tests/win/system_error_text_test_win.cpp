@@ -32,6 +32,9 @@ TEST(SystemErrorText, PutsWhatTheErrorIsAboutWhereTheSystemsTextNamesIt) {
       EXPECT_EQ(about, plain) << c.behaviour;
     }
     EXPECT_NE(about.find(std::to_wstring(c.error)), std::wstring::npos) << c.behaviour << ": " << Narrow(about);
+    // The number follows the system's words as a bracket of the sentence,
+    // not after its full stop.
+    EXPECT_EQ(about.find(L". ("), std::wstring::npos) << c.behaviour << ": " << Narrow(about);
   }
 }
 
