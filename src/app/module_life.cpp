@@ -32,6 +32,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   // Handed over, not awaited: a host still busy starting up takes it when
   // it can, and the watch runs meanwhile.
   host_.Send(L"Register");
+  registered_ = true;
   platform_.SetHostWatch(true);
 }
 
@@ -88,7 +89,7 @@ void ModuleLife::OnHostText(const std::wstring& text) {
 }
 
 void ModuleLife::OnHostWatchTick() {
-  if (unloading_ || platform_.HostWindowExists(hostWindow_)) return;
+  if (unloading_ || !registered_ || platform_.HostWindowExists(hostWindow_)) return;
   platform_.SetHostWatch(false);
   Unload(german::log::kWhyHostWindowGone);
 }

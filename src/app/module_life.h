@@ -74,7 +74,11 @@ class ModuleLife {
   // A text the host wrote into our box. Only "AppClose", exactly, acts.
   void OnHostText(const std::wstring& text);
 
-  // Every 5 s in module mode: the host's window gone means the host is.
+  // Every 5 s in module mode, and when a new start asks: the host's window
+  // gone means the host is. Until start-up has read the host's window and
+  // registered with it there is no host to look at: starting WinLIRC
+  // handles messages, and a look then must not end a module that has not
+  // even begun.
   void OnHostWatchTick();
 
   // The one way out, whatever asks for it first; later requests find
@@ -108,6 +112,7 @@ class ModuleLife {
   ModulePaths paths_;
   std::wstring winLircPath_;
   std::int32_t hostWindow_ = 0;
+  bool registered_ = false;  // "Register" is handed to the host
   KeyMap keyMap_;
   bool winLircWasRunning_ = false;
   WinLircRestarts restarts_;

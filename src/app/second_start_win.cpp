@@ -98,7 +98,11 @@ void TellHowTheModuleStands(HWND module) {
 
 bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
   const RunMode mode = ChooseRunMode(arguments);
-  const Clock::time_point started = Clock::now();
+  // Since when the copy looked at now has been the one there: a start that
+  // waited behind the settings window gives the module started after it
+  // its own time to say what it is.
+  HWND lookingAt = nullptr;
+  Clock::time_point lookingSince = Clock::now();
   std::optional<Clock::time_point> endAwaitedUntil;
   HWND toldTheSettings = nullptr;
   HWND toldToLook = nullptr;
@@ -106,7 +110,11 @@ bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
     // The copy before may have ended between our start and now.
     if (TakeToken(token, std::chrono::milliseconds{0})) return true;
     const HWND other = ::FindWindowW(Einstellungen::kClassName, nullptr);
-    const bool waitedLongEnough = Clock::now() - started >= timing::kOtherCopySaysWhatItIs;
+    if (other != lookingAt) {
+      lookingAt = other;
+      lookingSince = Clock::now();
+    }
+    const bool waitedLongEnough = Clock::now() - lookingSince >= timing::kOtherCopySaysWhatItIs;
     switch (ChooseSecondStart(mode, LookAt(other, mode), waitedLongEnough)) {
       case SecondStart::kLookAgain:
         if (TakeToken(token, timing::kOtherCopyLook)) return true;

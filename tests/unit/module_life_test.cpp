@@ -272,6 +272,37 @@ TEST_F(ModuleLifeTest, TheHostWatchEndsTheModuleWhenTheHostWindowIsGone) {
   EXPECT_TRUE(platform_.processes.terminated.empty()) << "WinLIRC keeps running";
 }
 
+TEST_F(ModuleLifeTest, ALookAtTheHostWhileStartUpHandlesMessagesLeavesTheModuleToRegister) {
+  // Starting WinLIRC handles waiting messages; a new start's "look at your
+  // host", or the watch's tick, may be among them.
+  for (const char* when : {"while WinLIRC is being started", "before start-up"}) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
+    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
+    platform.existingWindow = 77;
+    platform.processes.files = {kWinLirc};
+    FakeSender host;
+    ModuleLife module(platform, host, platform.diagnosis);
+    int looks = 0;
+    platform.processes.duringPump = [&] {
+      ++looks;
+      module.OnHostWatchTick();
+    };
+    if (std::string(when) == "before start-up") module.OnHostWatchTick();
+    module.StartUp({L"/Mod"});
+    EXPECT_EQ(looks, 1) << when;
+    EXPECT_EQ(platform.destroyed, 0) << when;
+    EXPECT_FALSE(platform.markedEnding) << when;
+    EXPECT_EQ(host.sent, std::vector<std::wstring>{L"Register"}) << when;
+    EXPECT_TRUE(platform.watching) << when << ": the WinLIRC it started is watched";
+    EXPECT_TRUE(platform.hostWatchOn) << when;
+    // Once registered, a look sees the host's window as it is.
+    platform.existingWindow = 0;
+    module.OnHostWatchTick();
+    EXPECT_EQ(platform.destroyed, 1) << when;
+  }
+}
+
 // The module with a WinLIRC it started, running for `ranFor` before it ends.
 struct WinLircEndCase {
   const char* behaviour;
