@@ -128,12 +128,13 @@ WinLircStartResult ModuleLife::StartWinLircAndSaySo() {
   return winLirc;
 }
 
-void ModuleLife::OnWinLircEnded(std::uint32_t exitCode) {
+void ModuleLife::OnWinLircEnded(std::optional<std::uint32_t> exitCode) {
   if (closing_ || unloading_) return;
   const WinLircEndVerdict verdict = restarts_.Ended(exitCode, platform_.Now());
   if (log_.on()) {
-    log_.Write(german::log::WinLircEnded(exitCode, verdict.how == WinLircEnd::kAtItsStart,
-                                         verdict.how == WinLircEnd::kByUser));
+    const bool atItsStart = verdict.how == WinLircEnd::kAtItsStart;
+    log_.Write(exitCode ? german::log::WinLircEnded(*exitCode, atItsStart, verdict.how == WinLircEnd::kByUser)
+                        : german::log::WinLircEndedWithoutExitCode(atItsStart));
     if (verdict.startAgain) {
       log_.Write(german::log::StartedAgainIn(timing::kWinLircRestartDelay));
     } else if (exitCode != 0) {

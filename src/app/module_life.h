@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,11 +91,11 @@ class ModuleLife {
   // After the user chose another WinLIRC in the settings window.
   void StartChosenWinLirc();
 
-  // The WinLIRC that we started and watch has ended with `exitCode`. A
-  // crash is mended by starting it again a second later, a few times at
-  // most; one the user ended stays ended; closing it on "AppClose" is
-  // neither.
-  void OnWinLircEnded(std::uint32_t exitCode);
+  // The WinLIRC that we started and watch has ended with `exitCode` (none
+  // when the system would not say, which counts as a crash). A crash is
+  // mended by starting it again a second later, a few times at most; one
+  // the user ended stays ended; closing it on "AppClose" is neither.
+  void OnWinLircEnded(std::optional<std::uint32_t> exitCode);
   void OnWinLircRestartDue();
 
   const ModulePaths& paths() const { return paths_; }

@@ -133,8 +133,13 @@ void ModuleParts::OnAppCommChange() {
 
 void ModuleParts::OnTimer(UINT_PTR timer) {
   if (timer == kHostWatchTimer) {
-    module_->OnHostWatchTick();
-    flow_->OnHostWatchTick();
+    // Before the host is looked at: a module that ends at this look ends
+    // the watch with it.
+    TakeUpAnUntoldWinLircEnd();
+    if (runMode_ == RunMode::kModule) {
+      module_->OnHostWatchTick();
+      flow_->OnHostWatchTick();
+    }
     return;
   }
   if (timer == kWinLircRestartTimer) {
@@ -216,6 +221,9 @@ void ModuleParts::ShowSettings(const std::wstring& winLircPath, const KeyMap& ke
                                  const std::wstring& settingsFile) {
   flow_->ShowNamesIn(settings_);
   settings_.Show(winLircPath, keyMap, settingsFile);
+  // The settings window has no host to watch, but looks as often at what
+  // no message may tell it.
+  if (window_) ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
 }
 
 void ModuleParts::ActOn(const PanelReport& report) {
@@ -243,7 +251,8 @@ void ModuleParts::MarkEnding() {
 
 void ModuleParts::WatchStartedWinLirc() {
   if (!window_) return;
-  if (!winLircWatch_.Watch(processes_.TakeStartedProcess(), window_, kWinLircEndedMessage) && log_->on()) {
+  if (!winLircWatch_.Watch(processes_.TakeStartedProcess(), WindowNotice(window_, kWinLircEndedMessage)) &&
+      log_->on()) {
     log_->Write(german::log::kNoLongerWatched);
   }
 }
@@ -251,7 +260,11 @@ void ModuleParts::WatchStartedWinLirc() {
 void ModuleParts::OnWinLircEnded(WPARAM watch) {
   // A report of a watch stopped since (we closed WinLIRC, or the user chose
   // another one) finds nothing.
-  if (const std::optional<std::uint32_t> exitCode = winLircWatch_.TakeEnd(watch)) module_->OnWinLircEnded(*exitCode);
+  if (const std::optional<ProcessEnd> end = winLircWatch_.TakeEnd(watch)) module_->OnWinLircEnded(end->exitCode);
+}
+
+void ModuleParts::TakeUpAnUntoldWinLircEnd() {
+  if (const std::optional<ProcessEnd> end = winLircWatch_.TakeUntoldEnd()) module_->OnWinLircEnded(end->exitCode);
 }
 
 void ModuleParts::ScheduleWinLircRestart(std::chrono::milliseconds delay) {

@@ -52,6 +52,9 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   void OnCommand(int id, int code);
   void ShowWinLircStatus();
   void OnWinLircEnded(WPARAM watch);
+  // The watch's report, if the system would not post it, at the window's
+  // next look.
+  void TakeUpAnUntoldWinLircEnd();
   // A user's second start asks how the module stands: the answer waits in
   // a hidden control, whose handle is the message's result.
   LRESULT TellHowItStands();

@@ -108,6 +108,12 @@ std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser) 
   return L"WinLIRC, von Tastwerk gestartet, ist abgest\u00fcrzt" + end;
 }
 
+std::wstring WinLircEndedWithoutExitCode(bool atItsStart) {
+  const std::wstring end = L" (Exit-Code unbekannt, das System nennt ihn nicht)";
+  if (atItsStart) return L"WinLIRC, von Tastwerk gestartet, hat sich gleich nach dem Start beendet" + end;
+  return L"WinLIRC, von Tastwerk gestartet, hat sich beendet und gilt als abgest\u00fcrzt" + end;
+}
+
 std::wstring StartedAgainIn(std::chrono::milliseconds delay) {
   return L"WinLIRC: neuer Start in " + Seconds(delay);
 }

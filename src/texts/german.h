@@ -168,6 +168,9 @@ inline constexpr std::wstring_view kWinLircLeftRunning = L"WinLIRC l\u00e4uft we
 
 // WinLIRC, the program we started, watched.
 std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser);
+// The same when the system would not give its exit code: that counts as a
+// crash.
+std::wstring WinLircEndedWithoutExitCode(bool atItsStart);
 std::wstring StartedAgainIn(std::chrono::milliseconds delay);
 std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within);
 inline constexpr std::wstring_view kStartingAgain = L"WinLIRC wird neu gestartet";

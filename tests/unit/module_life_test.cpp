@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace tastwerk {
@@ -306,7 +307,7 @@ TEST_F(ModuleLifeTest, ALookAtTheHostWhileStartUpHandlesMessagesLeavesTheModuleT
 // The module with a WinLIRC it started, running for `ranFor` before it ends.
 struct WinLircEndCase {
   const char* behaviour;
-  std::uint32_t exitCode;
+  std::optional<std::uint32_t> exitCode;  // none: the system would not say
   std::chrono::milliseconds ranFor;
   WinLircEnd expectedEnd;
   bool expectStartedAgain;
@@ -317,6 +318,9 @@ TEST_F(ModuleLifeTest, AWinLircWeStartedIsStartedAgainAfterACrashNeverAfterItsUs
   const WinLircEndCase cases[] = {
       {"a crash", 0xC0000005, 60s, WinLircEnd::kCrashed, true},
       {"killed", 1, 60s, WinLircEnd::kCrashed, true},
+      {"ended with 259, the code that also means \"still active\"", 259, 60s, WinLircEnd::kCrashed, true},
+      {"an end whose exit code the system would not give", std::nullopt, 60s, WinLircEnd::kCrashed, true},
+      {"the same within its first seconds", std::nullopt, 100ms, WinLircEnd::kAtItsStart, true},
       {"ended by its user", 0, 60s, WinLircEnd::kByUser, false},
       {"a missing library at its start", 0xC0000135, 100ms, WinLircEnd::kAtItsStart, true},
       {"ended at once with success: nothing a restart mends", 0, 100ms, WinLircEnd::kAtItsStart, false},
