@@ -228,5 +228,75 @@ TEST_F(ComesBackTest, AUsersSecondStartSaysHowTheModuleStands) {
   EXPECT_EQ(host_->Records().size(), 2u) << "a second start sends nothing";
 }
 
+// The line "WinLIRC: ..." as a user reads it: in the settings window, or
+// in the box of a second start while the module runs.
+struct DropCase {
+  const char* where;
+  bool module;
+};
+
+TEST_F(ComesBackTest, AConnectionThatEndsWhileTheWinLircWeStartedRunsIsNoStartInTheWindowNorInTheBox) {
+  for (const DropCase& c : {DropCase{"the settings window", false}, DropCase{"the box of a second start", true}}) {
+    SCOPED_TRACE(c.where);
+    // Tastwerk starts its WinLIRC, which listens elsewhere; what it
+    // connects to is a server the test ends and starts again, while that
+    // WinLIRC runs on.
+    Configure(InstallWinLirc());
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_PORT", L"18762");
+    HWND settings = nullptr;
+    if (c.module) {
+      host_.emplace(ReferenceHost::Options{L"0", true});
+      StartTastwerk(L"/Mod");
+      ASSERT_EQ(host_->WaitForRecords(1).size(), 1u) << "no Register";
+    } else {
+      settings = StartSettingsWindow();
+      ASSERT_TRUE(settings);
+    }
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_PORT", nullptr);
+    const auto line = [&] {
+      if (!c.module) return ControlText(settings, control_id::kWinLircStatus);
+      const std::wstring box = BoxOfASecondStart();
+      const std::size_t at = box.find(L"\n\nWinLIRC: ");
+      return at == std::wstring::npos ? box : box.substr(at + 2, box.find(L'\n', at + 2) - at - 2);
+    };
+    std::vector<std::wstring> seen;
+    const auto until = [&](std::wstring_view wanted) {
+      return PollUntil(
+          [&] {
+            seen.push_back(line());
+            return seen.back() == wanted;
+          },
+          60s);
+    };
+
+    winlirc_ = StartServer();
+    ASSERT_TRUE(until(german::status::kConnected)) << Narrow(seen.back());
+    winlirc_.reset();  // the server goes; the WinLIRC we started still runs
+    seen.clear();
+    // The first line after the end, then every one until it is back.
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          seen.push_back(line());
+          return seen.back() != german::status::kConnected;
+        },
+        60s));
+    EXPECT_EQ(seen.back(), german::status::kNoConnection) << "said at once";
+    ASSERT_TRUE(WinLircRuns());
+    winlirc_ = StartServer();
+    EXPECT_TRUE(until(german::status::kConnected)) << Narrow(seen.back());
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const std::wstring& said) {
+                              return said != german::status::kConnected && said != german::status::kNoConnection;
+                            }),
+              0)
+        << "only \"verbunden\" and \"keine Verbindung\" on the way back";
+    winlirc_.reset();
+    tastwerk_.reset();
+    host_.reset();
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  }
+}
+
 }  // namespace
 }  // namespace tastwerk
