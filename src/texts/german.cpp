@@ -36,6 +36,22 @@ std::wstring box::ModuleRunsText(std::wstring_view howItStands) {
   return std::wstring(kModuleRunsText) + L"\n\n" + answer;
 }
 
+std::wstring box::ModuleRunsWithOtherRightsText() {
+  return std::wstring(kModuleRunsText) +
+         L"\n\nWie das Modul steht, kann dieser Start nicht fragen: Es l\u00e4uft mit anderen Rechten "
+         L"(zum Beispiel als Administrator, mit Klangbolt 6).";
+}
+
+std::wstring box::ModuleEndingText() {
+  return L"Tastwerk l\u00e4uft noch als Modul von Klangbolt 6 und wird gerade beendet.\n\n"
+         L"Um die Tasten zuzuordnen, starten Sie Tastwerk gleich noch einmal.";
+}
+
+std::wstring box::NoInstanceToken(unsigned long error) {
+  return L"Tastwerk kann nicht pr\u00fcfen, ob es schon l\u00e4uft (" + ErrorNumber(error) +
+         L"), und startet deshalb nicht.";
+}
+
 }  // namespace tastwerk::german
 
 namespace tastwerk::german::log {

@@ -103,6 +103,18 @@ struct LastButton {
 std::wstring HowTheModuleStands(std::wstring_view status, const LastButton& last);
 // The box: what runs, and how the module stands if it answered in time.
 std::wstring ModuleRunsText(std::wstring_view howItStands);
+// The module runs, but cannot be asked how it stands: it runs with other
+// rights (the jukebox as administrator), which keep this start's messages
+// out; or it is ending just now.
+std::wstring ModuleRunsWithOtherRightsText();
+std::wstring ModuleEndingText();
+// A start that cannot even wait for the copy that runs, for that copy runs
+// with other rights; and one that the system gives no single-instance token.
+inline constexpr std::wstring_view kRunsWithOtherRights =
+    L"Tastwerk l\u00e4uft bereits, aber mit anderen Rechten (zum Beispiel als Administrator). "
+    L"Dieser Start kann es deshalb weder erreichen noch abl\u00f6sen und wird beendet.\n\n"
+    L"Beenden Sie das laufende Tastwerk oder Klangbolt 6, oder starten Sie Tastwerk mit denselben Rechten.";
+std::wstring NoInstanceToken(unsigned long error);
 inline constexpr std::wstring_view kNothingSentUnassigned = L"nichts gesendet, keiner Funktion zugeordnet";
 inline constexpr std::wstring_view kNothingSentRepeat = L"nichts gesendet, eine Wiederholung";
 // Saving.
