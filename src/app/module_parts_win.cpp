@@ -99,7 +99,7 @@ LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // Messages registered by name, as those another copy of ours sends.
       if (message >= 0xC000 && message <= 0xFFFF) {
         if (message == HowItStandsMessage()) return TellHowItStands();
-        if (OnMessageOfAnotherCopy(message, wParam)) return 0;
+        if (OnMessageOfAnotherCopy(message, wParam, lParam)) return 0;
       }
       return ::DefWindowProcW(window_, message, wParam, lParam);
   }
@@ -139,6 +139,10 @@ void ModuleParts::OnTimer(UINT_PTR timer) {
     if (runMode_ == RunMode::kModule) {
       module_->OnHostWatchTick();
       flow_->OnHostWatchTick();
+    } else if (waiting_.AnyWaits()) {
+      // A waiting copy that was killed never says that it gave up.
+      waiting_.LookWhetherTheyRun();
+      settings_.ShowModuleWaits(waiting_.AnyWaits());
     }
     return;
   }
@@ -277,9 +281,10 @@ void ModuleParts::WinLircEnded(WinLircEnd how) {
   ShowWinLircStatus();
 }
 
-bool ModuleParts::OnMessageOfAnotherCopy(UINT message, WPARAM wParam) {
+bool ModuleParts::OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == ModuleWaitsMessage()) {
-    settings_.ShowModuleWaits(wParam != 0);
+    waiting_.Says(static_cast<DWORD>(lParam), wParam != 0);
+    settings_.ShowModuleWaits(waiting_.AnyWaits());
     return true;
   }
   if (message == LookAtYourHostMessage()) {

@@ -7,6 +7,7 @@
 
 #include "app/module_life.h"
 #include "app/press_flow.h"
+#include "app/waiting_copies_win.h"
 #include "app/winlirc_status.h"
 #include "config/ini_file_win.h"
 #include "host/host_channel.h"
@@ -59,7 +60,7 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   // a hidden control, whose handle is the message's result.
   LRESULT TellHowItStands();
   // A registered message of another copy of ours; false for any other.
-  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam);
+  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam);
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
@@ -113,6 +114,8 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   WinLircStatus status_;
   // The WinLIRC we started, until it ends or we close it ourselves.
   ProcessWatch winLircWatch_;
+  // The module starts waiting behind the settings window.
+  WaitingCopies waiting_;
   HWND howItStands_ = nullptr;  // made when a second start first asks; a child of the window
 };
 

@@ -196,13 +196,13 @@ bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
       }
       case SecondStart::kWaitBehindTheSettings:
         if (other != toldTheSettings) {
-          ::PostMessageW(other, ModuleWaitsMessage(), 1, 0);
+          ::PostMessageW(other, ModuleWaitsMessage(), 1, static_cast<LPARAM>(::GetCurrentProcessId()));
           toldTheSettings = other;
         }
         // The jukebox ended while the user was still in the settings: nobody
         // is left to take the remote's commands.
         if (!WindowExists(HostWindowNamedNow())) {
-          ::PostMessageW(other, ModuleWaitsMessage(), 0, 0);
+          ::PostMessageW(other, ModuleWaitsMessage(), 0, static_cast<LPARAM>(::GetCurrentProcessId()));
           return false;
         }
         if (TakeToken(token, timing::kWaitingModuleLooksAtItsHost)) return true;

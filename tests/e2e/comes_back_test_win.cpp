@@ -97,6 +97,25 @@ TEST_F(ComesBackTest, TheJukeboxStartedWhileTheSettingsWindowIsOpenWaitsAndThenA
   EXPECT_TRUE(module->IsRunning());
 }
 
+TEST_F(ComesBackTest, AWaitingModuleStartThatIsKilledTakesItsNoteFromTheSettingsWindow) {
+  Configure(L"");
+  host_.emplace(ReferenceHost::Options{L"0", true});
+  const HWND settings = StartSettingsWindow();
+  ASSERT_TRUE(settings);
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  std::optional<ChildProcess> module = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
+  ASSERT_TRUE(module);
+  const auto status = [&] { return ControlText(settings, control_id::kWinLircStatus); };
+  ASSERT_TRUE(PollUntil([&] { return status() == german::status::kModuleWaits; }, 30s)) << Narrow(status());
+
+  ::TerminateProcess(module->handle(), 1);  // killed: it never says that it gave up
+  ASSERT_EQ(module->WaitForExit(30s), 1u);
+  EXPECT_TRUE(PollUntil([&] { return status() != german::status::kModuleWaits; }, 30s))
+      << "the note stays, though nothing waits";
+  EXPECT_EQ(status(), german::status::kNoProgramChosen) << "WinLIRC's state is shown again";
+  EXPECT_TRUE(host_->Records().empty());
+}
+
 struct RestartCase {
   const char* how;
   bool appClose;  // else the jukebox's window vanishes and the jukebox comes back with a new one
