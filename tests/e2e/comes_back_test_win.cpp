@@ -116,6 +116,80 @@ TEST_F(ComesBackTest, AWaitingModuleStartThatIsKilledTakesItsNoteFromTheSettings
   EXPECT_TRUE(host_->Records().empty());
 }
 
+// A new start that waits for another copy may tell it to look at its host
+// (rather than wait for its next look) at any moment, also while the module
+// is still starting, before it has read which window its host has.
+TEST_F(ComesBackTest, ALookAtTheHostWhileTheModuleIsStartingLeavesItToRegisterAndToOwnItsWinLirc) {
+  const UINT lookAtYourHost = ::RegisterWindowMessageW(L"Tastwerk.LookAtYourHost");
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Configure(InstallWinLirc());
+    host_.emplace(ReferenceHost::Options{L"0", true});
+    StartTastwerk(L"/Mod");
+    // Told as soon as its window exists: the message waits until starting
+    // WinLIRC handles messages.
+    HWND window = nullptr;
+    const double deadline = testing::NowMs() + 30000;
+    while (!(window = ::FindWindowW(L"TastwerkEinstellungen", nullptr)) && testing::NowMs() < deadline) ::Sleep(0);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(::PostMessageW(window, lookAtYourHost, 0, 0));
+
+    const std::vector<std::string> records = host_->WaitForRecords(1);
+    ASSERT_EQ(records.size(), 1u) << "no Register";
+    EXPECT_EQ(records[0], Frame(records, "Register"));
+    EXPECT_TRUE(tastwerk_->IsRunning());
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    ASSERT_TRUE(host_->Say("AppClose"));
+    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u);
+    EXPECT_FALSE(WinLircRuns()) << "the WinLIRC it started is its own, and closed";
+    tastwerk_.reset();
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  }
+}
+
+// The settings window open, the jukebox starting its module twice behind
+// it, and then the window closed: the two module starts meet as one takes
+// over and starts up while the other still waits.
+TEST_F(ComesBackTest, TwoModuleStartsBehindTheSettingsWindowGiveOneRegisterAndOneOwnerOfWinLirc) {
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  for (int run = 1; run <= 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Configure(L"");
+    host_.emplace(ReferenceHost::Options{L"0", true});
+    const HWND settings = StartSettingsWindow();
+    ASSERT_TRUE(settings);
+    const double started = testing::NowMs();
+    std::optional<ChildProcess> first = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
+    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(PollUntil(
+        [&] { return ControlText(settings, control_id::kWinLircStatus) == german::status::kModuleWaits; }, 30s));
+    // The user chose WinLIRC meanwhile. A start that waits counts how long
+    // the copy before it takes to say what it is: that is a matter of time,
+    // so time passes here, more than the seconds it gives.
+    Configure(InstallWinLirc());
+    const double waited = testing::NowMs() - started;
+    if (waited < 5500) ::Sleep(static_cast<DWORD>(5500 - waited));
+    ::PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
+
+    ASSERT_EQ(host_->WaitForRecords(1).size(), 1u) << "no Register";
+    // One of the two ends once it sees the other serve this host.
+    ASSERT_TRUE(PollUntil([&] { return first->IsRunning() != second->IsRunning(); }, 60s));
+    ChildProcess& module = first->IsRunning() ? *first : *second;
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    EXPECT_EQ(host_->Records().size(), 1u) << "one Register";
+    ASSERT_TRUE(host_->Say("AppClose"));
+    EXPECT_EQ(module.WaitForExit(60s), 0u);
+    EXPECT_FALSE(WinLircRuns()) << "the module took the WinLIRC it started for the user's";
+    first.reset();
+    second.reset();
+    tastwerk_.reset();
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+    if (HasFailure()) break;
+  }
+}
+
 struct RestartCase {
   const char* how;
   bool appClose;  // else the jukebox's window vanishes and the jukebox comes back with a new one
