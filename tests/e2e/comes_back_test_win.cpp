@@ -269,6 +269,9 @@ TEST_F(ComesBackTest, AWinLircEndedByItsUserOrAtItsStartSaysSoAndIsNeverStartedI
   const EndCase cases[] = {
       {"ended by its user, with exit code 0", "sleep 6000\nexit 0\n", german::status::kEndedByUser, 1},
       {"ends at every start", "exit 3\n", german::status::kEndedAtItsStart, 5},
+      // 259 is also the code the system gives for a process still running.
+      {"crashes with exit code 259 each time it came up", "sleep 6000\nexit 259\n",
+       german::status::kCrashedTooOften, 5},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.how);
@@ -278,9 +281,10 @@ TEST_F(ComesBackTest, AWinLircEndedByItsUserOrAtItsStartSaysSoAndIsNeverStartedI
     EveryStartRuns(c.script);
     const HWND settings = StartSettingsWindow();
     ASSERT_TRUE(settings);
-    EXPECT_TRUE(PollUntil([&] { return ControlText(settings, control_id::kWinLircStatus) == c.status; }, 60s))
+    // Five starts that each run for seconds take a while on a loaded machine.
+    EXPECT_TRUE(PollUntil([&] { return ControlText(settings, control_id::kWinLircStatus) == c.status; }, 120s))
         << Narrow(ControlText(settings, control_id::kWinLircStatus));
-    ASSERT_TRUE(PollUntil([&] { return LinesOf(started) == c.starts; }, 60s)) << LinesOf(started) << " starts";
+    ASSERT_TRUE(PollUntil([&] { return LinesOf(started) == c.starts; }, 120s)) << LinesOf(started) << " starts";
     // Restarts come a second apart: three more seconds show there are no more.
     EXPECT_FALSE(PollUntil([&] { return LinesOf(started) > c.starts; }, 3s)) << LinesOf(started) << " starts";
     EXPECT_EQ(ControlText(settings, control_id::kWinLircStatus), c.status);
