@@ -5,7 +5,6 @@
 #include "app/second_start_win.h"
 #include "util/command_line_win.h"
 #include "util/dialog_keys_win.h"
-#include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
 #include <commctrl.h>
@@ -17,9 +16,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // file, starts or connects anything or sends: it ends, answers the user,
   // or waits its turn (second_start.h).
   const std::vector<std::wstring> arguments = tastwerk::ProgramArguments();
-  tastwerk::UniqueHandle instanceToken{::CreateMutexW(nullptr, TRUE, L"Local\\Tastwerk.SingleInstance")};
-  if (!instanceToken) return 0;
-  if (::GetLastError() == ERROR_ALREADY_EXISTS && !tastwerk::AwaitOurTurn(instanceToken.get(), arguments)) return 0;
+  const tastwerk::InstanceToken instanceToken = tastwerk::TakeTheInstanceToken();
+  switch (instanceToken.outcome.taken) {
+    case tastwerk::TokenTaken::kOurs:
+      break;
+    case tastwerk::TokenTaken::kAnotherCopys:
+      if (!tastwerk::AwaitOurTurn(instanceToken.handle.get(), arguments)) return 0;
+      break;
+    case tastwerk::TokenTaken::kOtherRights:
+    case tastwerk::TokenTaken::kFailed:
+      tastwerk::TellWhyThisStartEnds(instanceToken.outcome);
+      return 0;
+  }
 
   // Before any control exists, so that they all take the system's look.
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};

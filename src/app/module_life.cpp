@@ -32,6 +32,7 @@ void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   // Handed over, not awaited: a host still busy starting up takes it when
   // it can, and the watch runs meanwhile.
   host_.Send(L"Register");
+  registered_ = true;
   platform_.SetHostWatch(true);
 }
 
@@ -88,7 +89,7 @@ void ModuleLife::OnHostText(const std::wstring& text) {
 }
 
 void ModuleLife::OnHostWatchTick() {
-  if (unloading_ || platform_.HostWindowExists(hostWindow_)) return;
+  if (unloading_ || !registered_ || platform_.HostWindowExists(hostWindow_)) return;
   platform_.SetHostWatch(false);
   Unload(german::log::kWhyHostWindowGone);
 }
@@ -127,12 +128,13 @@ WinLircStartResult ModuleLife::StartWinLircAndSaySo() {
   return winLirc;
 }
 
-void ModuleLife::OnWinLircEnded(std::uint32_t exitCode) {
+void ModuleLife::OnWinLircEnded(std::optional<std::uint32_t> exitCode) {
   if (closing_ || unloading_) return;
   const WinLircEndVerdict verdict = restarts_.Ended(exitCode, platform_.Now());
   if (log_.on()) {
-    log_.Write(german::log::WinLircEnded(exitCode, verdict.how == WinLircEnd::kAtItsStart,
-                                         verdict.how == WinLircEnd::kByUser));
+    const bool atItsStart = verdict.how == WinLircEnd::kAtItsStart;
+    log_.Write(exitCode ? german::log::WinLircEnded(*exitCode, atItsStart, verdict.how == WinLircEnd::kByUser)
+                        : german::log::WinLircEndedWithoutExitCode(atItsStart));
     if (verdict.startAgain) {
       log_.Write(german::log::StartedAgainIn(timing::kWinLircRestartDelay));
     } else if (exitCode != 0) {

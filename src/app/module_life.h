@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,11 @@ class ModuleLife {
   // A text the host wrote into our box. Only "AppClose", exactly, acts.
   void OnHostText(const std::wstring& text);
 
-  // Every 5 s in module mode: the host's window gone means the host is.
+  // Every 5 s in module mode, and when a new start asks: the host's window
+  // gone means the host is. Until start-up has read the host's window and
+  // registered with it there is no host to look at: starting WinLIRC
+  // handles messages, and a look then must not end a module that has not
+  // even begun.
   void OnHostWatchTick();
 
   // The one way out, whatever asks for it first; later requests find
@@ -86,11 +91,11 @@ class ModuleLife {
   // After the user chose another WinLIRC in the settings window.
   void StartChosenWinLirc();
 
-  // The WinLIRC that we started and watch has ended with `exitCode`. A
-  // crash is mended by starting it again a second later, a few times at
-  // most; one the user ended stays ended; closing it on "AppClose" is
-  // neither.
-  void OnWinLircEnded(std::uint32_t exitCode);
+  // The WinLIRC that we started and watch has ended with `exitCode` (none
+  // when the system would not say, which counts as a crash). A crash is
+  // mended by starting it again a second later, a few times at most; one
+  // the user ended stays ended; closing it on "AppClose" is neither.
+  void OnWinLircEnded(std::optional<std::uint32_t> exitCode);
   void OnWinLircRestartDue();
 
   const ModulePaths& paths() const { return paths_; }
@@ -108,6 +113,7 @@ class ModuleLife {
   ModulePaths paths_;
   std::wstring winLircPath_;
   std::int32_t hostWindow_ = 0;
+  bool registered_ = false;  // "Register" is handed to the host
   KeyMap keyMap_;
   bool winLircWasRunning_ = false;
   WinLircRestarts restarts_;

@@ -100,7 +100,7 @@ LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // Messages registered by name, as those another copy of ours sends.
       if (message >= 0xC000 && message <= 0xFFFF) {
         if (message == HowItStandsMessage()) return TellHowItStands();
-        if (OnMessageOfAnotherCopy(message, wParam)) return 0;
+        if (OnMessageOfAnotherCopy(message, wParam, lParam)) return 0;
       }
       return ::DefWindowProcW(window_, message, wParam, lParam);
   }
@@ -134,8 +134,17 @@ void ModuleParts::OnAppCommChange() {
 
 void ModuleParts::OnTimer(UINT_PTR timer) {
   if (timer == kHostWatchTimer) {
-    module_->OnHostWatchTick();
-    flow_->OnHostWatchTick();
+    // Before the host is looked at: a module that ends at this look ends
+    // the watch with it.
+    TakeUpAnUntoldWinLircEnd();
+    if (runMode_ == RunMode::kModule) {
+      module_->OnHostWatchTick();
+      flow_->OnHostWatchTick();
+    } else if (waiting_.AnyWaits()) {
+      // A waiting copy that was killed never says that it gave up.
+      waiting_.LookWhetherTheyRun();
+      settings_.ShowModuleWaits(waiting_.AnyWaits());
+    }
     return;
   }
   if (timer == kWinLircRestartTimer) {
@@ -217,6 +226,9 @@ void ModuleParts::ShowSettings(const std::wstring& winLircPath, const KeyMap& ke
                                  const std::wstring& settingsFile) {
   flow_->ShowNamesIn(settings_);
   settings_.Show(winLircPath, keyMap, settingsFile);
+  // The settings window has no host to watch, but looks as often at what
+  // no message may tell it.
+  if (window_) ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
 }
 
 void ModuleParts::ActOn(const PanelReport& report) {
@@ -244,7 +256,8 @@ void ModuleParts::MarkEnding() {
 
 void ModuleParts::WatchStartedWinLirc() {
   if (!window_) return;
-  if (!winLircWatch_.Watch(processes_.TakeStartedProcess(), window_, kWinLircEndedMessage) && log_->on()) {
+  if (!winLircWatch_.Watch(processes_.TakeStartedProcess(), WindowNotice(window_, kWinLircEndedMessage)) &&
+      log_->on()) {
     log_->Write(german::log::kNoLongerWatched);
   }
 }
@@ -252,7 +265,11 @@ void ModuleParts::WatchStartedWinLirc() {
 void ModuleParts::OnWinLircEnded(WPARAM watch) {
   // A report of a watch stopped since (we closed WinLIRC, or the user chose
   // another one) finds nothing.
-  if (const std::optional<std::uint32_t> exitCode = winLircWatch_.TakeEnd(watch)) module_->OnWinLircEnded(*exitCode);
+  if (const std::optional<ProcessEnd> end = winLircWatch_.TakeEnd(watch)) module_->OnWinLircEnded(end->exitCode);
+}
+
+void ModuleParts::TakeUpAnUntoldWinLircEnd() {
+  if (const std::optional<ProcessEnd> end = winLircWatch_.TakeUntoldEnd()) module_->OnWinLircEnded(end->exitCode);
 }
 
 void ModuleParts::ScheduleWinLircRestart(std::chrono::milliseconds delay) {
@@ -265,9 +282,10 @@ void ModuleParts::WinLircEnded(WinLircEnd how) {
   ShowWinLircStatus();
 }
 
-bool ModuleParts::OnMessageOfAnotherCopy(UINT message, WPARAM wParam) {
+bool ModuleParts::OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == ModuleWaitsMessage()) {
-    settings_.ShowModuleWaits(wParam != 0);
+    waiting_.Says(static_cast<DWORD>(lParam), wParam != 0);
+    settings_.ShowModuleWaits(waiting_.AnyWaits());
     return true;
   }
   if (message == LookAtYourHostMessage()) {

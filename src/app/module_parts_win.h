@@ -7,6 +7,7 @@
 
 #include "app/module_life.h"
 #include "app/press_flow.h"
+#include "app/waiting_copies_win.h"
 #include "app/winlirc_status.h"
 #include "config/ini_file_win.h"
 #include "host/host_channel.h"
@@ -52,11 +53,14 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   void OnCommand(int id, int code);
   void ShowWinLircStatus();
   void OnWinLircEnded(WPARAM watch);
+  // The watch's report, if the system would not post it, at the window's
+  // next look.
+  void TakeUpAnUntoldWinLircEnd();
   // A user's second start asks how the module stands: the answer waits in
   // a hidden control, whose handle is the message's result.
   LRESULT TellHowItStands();
   // A registered message of another copy of ours; false for any other.
-  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam);
+  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam);
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
@@ -110,6 +114,8 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   WinLircStatus status_;
   // The WinLIRC we started, until it ends or we close it ourselves.
   ProcessWatch winLircWatch_;
+  // The module starts waiting behind the settings window.
+  WaitingCopies waiting_;
   HWND howItStands_ = nullptr;  // made when a second start first asks; a child of the window
 };
 

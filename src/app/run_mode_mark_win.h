@@ -39,7 +39,8 @@ std::optional<CopyMark> ReadMark(HWND window);
 // control of the module's window that holds the answer, how it stands.
 UINT HowItStandsMessage();
 // To the settings window, from a module start that waits behind it: wParam
-// 1 while it waits, 0 once it gave up.
+// 1 while it waits, 0 once it gave up; lParam its process id, so that the
+// window can look whether it still runs.
 UINT ModuleWaitsMessage();
 // To a module whose host window looks gone, from the host's new start: look
 // now, rather than at the next tick of the watch.

@@ -16,6 +16,12 @@ SecondStart ChooseSecondStart(RunMode mode, OtherCopy other, bool waitedLongEnou
       if (module) return SecondStart::kWaitBehindTheSettings;
       return waitedLongEnough ? SecondStart::kBringSettingsForward : SecondStart::kLookAgain;
     case OtherCopy::kModuleStarting:
+      // A module that has not read its host's window yet is no module of a
+      // gone host: told to look at its host it would find none. It is given
+      // the time to say which host it serves, and is then taken for what
+      // it most likely is, a module of the host that started it.
+      if (!waitedLongEnough) return SecondStart::kLookAgain;
+      return module ? SecondStart::kEndSilently : SecondStart::kTellHowTheModuleStands;
     case OtherCopy::kNotFound:
       break;
   }

@@ -34,7 +34,9 @@ enum class SecondStart {
 };
 
 // `mode` is the run mode of this start; `waitedLongEnough` says that the
-// other copy has had the time to say what it is.
+// other copy has had the time to say what it is, counted from when this
+// start first saw that copy (a start that waited behind one copy gives the
+// next its own time).
 //
 // The host's start (the module) takes over from a copy that is ending or
 // whose host is gone, and waits behind the settings window, so that the

@@ -1,5 +1,6 @@
 #include "app/second_start_win.h"
 
+#include "app/ask_the_module.h"
 #include "app/einstellungen_win.h"
 #include "app/run_mode_mark_win.h"
 #include "app/second_start.h"
@@ -71,34 +72,91 @@ void BringForward(HWND window) {
   ::SetForegroundWindow(front ? front : window);
 }
 
-// The module's own words on how it stands; empty when it does not answer
-// within a moment, for a module whose thread is busy must not hang the box.
-std::wstring AskHowItStands(HWND module) {
-  constexpr UINT kFlags = SMTO_ABORTIFHUNG | SMTO_BLOCK;
-  DWORD_PTR answer = 0;
-  if (!::SendMessageTimeoutW(module, HowItStandsMessage(), 0, 0, kFlags, Ms(timing::kAskTheModule), &answer) ||
-      !answer) {
-    return {};
+// Asks the module for its own words on how it stands, each send within a
+// moment, for a module whose thread is busy must not hang the box.
+class WindowAsker final : public ModuleAsker {
+ public:
+  explicit WindowAsker(HWND module) : module_(module) {}
+
+  SystemReply AskWhereTheAnswerIs() override {
+    DWORD_PTR answer = 0;
+    ::SetLastError(0);
+    if (!::SendMessageTimeoutW(module_, HowItStandsMessage(), 0, 0, kFlags, Ms(timing::kAskTheModule), &answer)) {
+      return {false, ::GetLastError()};
+    }
+    answerAt_ = reinterpret_cast<HWND>(answer);
+    return {answerAt_ != nullptr, 0};
   }
-  wchar_t text[1024] = {};
-  DWORD_PTR length = 0;
-  if (!::SendMessageTimeoutW(reinterpret_cast<HWND>(answer), WM_GETTEXT, std::size(text),
-                             reinterpret_cast<LPARAM>(text), kFlags, Ms(timing::kAskTheModule), &length)) {
-    return {};
+  std::optional<std::wstring> ReadTheAnswer(std::uint32_t& error) override {
+    wchar_t text[1024] = {};
+    DWORD_PTR length = 0;
+    ::SetLastError(0);
+    if (!::SendMessageTimeoutW(answerAt_, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), kFlags,
+                               Ms(timing::kAskTheModule), &length)) {
+      error = ::GetLastError();
+      return std::nullopt;
+    }
+    return std::wstring(text, std::min<std::size_t>(length, std::size(text) - 1));
   }
-  return std::wstring(text, std::min<std::size_t>(length, std::size(text) - 1));
-}
+  bool StillRuns() override {
+    if (!::IsWindow(module_)) return false;
+    const std::optional<CopyMark> mark = ReadMark(module_);
+    return mark && !mark->ending;
+  }
+
+ private:
+  static constexpr UINT kFlags = SMTO_ABORTIFHUNG | SMTO_BLOCK;
+  HWND module_;
+  HWND answerAt_ = nullptr;
+};
 
 void TellHowTheModuleStands(HWND module) {
-  ::MessageBoxW(nullptr, german::box::ModuleRunsText(AskHowItStands(module)).c_str(), german::box::kModuleRunsTitle,
+  WindowAsker asker(module);
+  ::MessageBoxW(nullptr, TextOfTheModuleBox(asker).c_str(), german::box::kModuleRunsTitle,
                 MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
+class Win32TokenCalls final : public InstanceTokenCalls {
+ public:
+  // The last error says whether the token existed before only where one was
+  // given; it is cleared first, so that an older error is not read as that.
+  SystemReply CreateOwned() override {
+    ::SetLastError(0);
+    return Keep(::CreateMutexW(nullptr, TRUE, kName));
+  }
+  SystemReply OpenToWait() override { return Keep(::OpenMutexW(SYNCHRONIZE, FALSE, kName)); }
+  UniqueHandle handle;
+
+ private:
+  static constexpr wchar_t kName[] = L"Local\\Tastwerk.SingleInstance";
+  SystemReply Keep(HANDLE opened) {
+    const DWORD error = ::GetLastError();
+    if (opened) handle.reset(opened);
+    return {opened != nullptr, error};
+  }
+};
+
 }  // namespace
+
+InstanceToken TakeTheInstanceToken() {
+  Win32TokenCalls calls;
+  const TokenOutcome outcome = TakeInstanceToken(calls);
+  return {std::move(calls.handle), outcome};
+}
+
+void TellWhyThisStartEnds(const TokenOutcome& outcome) {
+  const std::wstring why = WhyThisStartEnds(outcome);
+  if (why.empty()) return;
+  ::MessageBoxW(nullptr, why.c_str(), german::box::kModuleRunsTitle, MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
 
 bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
   const RunMode mode = ChooseRunMode(arguments);
-  const Clock::time_point started = Clock::now();
+  // Since when the copy looked at now has been the one there: a start that
+  // waited behind the settings window gives the module started after it
+  // its own time to say what it is.
+  HWND lookingAt = nullptr;
+  Clock::time_point lookingSince = Clock::now();
   std::optional<Clock::time_point> endAwaitedUntil;
   HWND toldTheSettings = nullptr;
   HWND toldToLook = nullptr;
@@ -106,7 +164,11 @@ bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
     // The copy before may have ended between our start and now.
     if (TakeToken(token, std::chrono::milliseconds{0})) return true;
     const HWND other = ::FindWindowW(Einstellungen::kClassName, nullptr);
-    const bool waitedLongEnough = Clock::now() - started >= timing::kOtherCopySaysWhatItIs;
+    if (other != lookingAt) {
+      lookingAt = other;
+      lookingSince = Clock::now();
+    }
+    const bool waitedLongEnough = Clock::now() - lookingSince >= timing::kOtherCopySaysWhatItIs;
     switch (ChooseSecondStart(mode, LookAt(other, mode), waitedLongEnough)) {
       case SecondStart::kLookAgain:
         if (TakeToken(token, timing::kOtherCopyLook)) return true;
@@ -134,13 +196,13 @@ bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
       }
       case SecondStart::kWaitBehindTheSettings:
         if (other != toldTheSettings) {
-          ::PostMessageW(other, ModuleWaitsMessage(), 1, 0);
+          ::PostMessageW(other, ModuleWaitsMessage(), 1, static_cast<LPARAM>(::GetCurrentProcessId()));
           toldTheSettings = other;
         }
         // The jukebox ended while the user was still in the settings: nobody
         // is left to take the remote's commands.
         if (!WindowExists(HostWindowNamedNow())) {
-          ::PostMessageW(other, ModuleWaitsMessage(), 0, 0);
+          ::PostMessageW(other, ModuleWaitsMessage(), 0, static_cast<LPARAM>(::GetCurrentProcessId()));
           return false;
         }
         if (TakeToken(token, timing::kWaitingModuleLooksAtItsHost)) return true;

@@ -12,6 +12,7 @@ std::wstring_view StatusText(WinLircState state) {
 void WinLircStatus::Started(const std::wstring& path, WinLircStart outcome) {
   facts_.pathChosen = !path.empty();
   facts_.outcome = outcome;
+  facts_.connectedSinceStart = false;
   facts_.failuresSinceStart = 0;
   facts_.ended.reset();
 }

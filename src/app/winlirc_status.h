@@ -35,6 +35,9 @@ struct WinLircFacts {
   bool pathChosen = false;
   WinLircStart outcome = WinLircStart::kNotFound;
   bool connected = false;
+  // Since the last start: once a WinLIRC we started has been reached, it is
+  // no longer coming up, and a connection that ends is just that.
+  bool connectedSinceStart = false;
   int failuresSinceStart = 0;
   std::optional<WinLircEnd> ended;  // of the WinLIRC we started last
 };
@@ -73,11 +76,12 @@ inline constexpr std::array<WinLircStatusRow, 9> kWinLircStatusRows{{
      [](const WinLircFacts& f) { return f.ended == WinLircEnd::kAtItsStart; }},
     {WinLircState::kCrashedTooOften, german::status::kCrashedTooOften,
      [](const WinLircFacts& f) { return f.ended == WinLircEnd::kCrashedTooOften; }},
-    // Just started, or a crash being mended by a new start.
+    // Just started and not reached yet, or a crash being mended by a new
+    // start.
     {WinLircState::kStarting, german::status::kStarting,
      [](const WinLircFacts& f) {
-       return f.ended == WinLircEnd::kCrashed ||
-              (f.outcome == WinLircStart::kStarted && f.failuresSinceStart < kAttemptsWhileStarting);
+       return f.ended == WinLircEnd::kCrashed || (f.outcome == WinLircStart::kStarted && !f.connectedSinceStart &&
+                                                  f.failuresSinceStart < kAttemptsWhileStarting);
      }},
     {WinLircState::kNoConnection, german::status::kNoConnection, [](const WinLircFacts&) { return true; }},
 }};
@@ -91,7 +95,7 @@ class WinLircStatus {
   void Started(const std::wstring& path, WinLircStart outcome);
   // The WinLIRC we started has ended, and how.
   void Ended(WinLircEnd how) { facts_.ended = how; }
-  void Connected() { facts_.connected = true; }
+  void Connected() { facts_.connected = facts_.connectedSinceStart = true; }
   // An attempt failed, or the connection ended.
   void NotConnected();
 

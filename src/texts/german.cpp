@@ -40,6 +40,22 @@ std::wstring box::ModuleRunsText(std::wstring_view howItStands) {
   return std::wstring(kModuleRunsText) + L"\n\n" + answer;
 }
 
+std::wstring box::ModuleRunsWithOtherRightsText() {
+  return std::wstring(kModuleRunsText) +
+         L"\n\nWie das Modul steht, kann dieser Start nicht fragen: Es l\u00e4uft mit anderen Rechten "
+         L"(zum Beispiel als Administrator, mit Klangbolt 6).";
+}
+
+std::wstring box::ModuleEndingText() {
+  return L"Tastwerk l\u00e4uft noch als Modul von Klangbolt 6 und wird gerade beendet.\n\n"
+         L"Um die Tasten zuzuordnen, starten Sie Tastwerk gleich noch einmal.";
+}
+
+std::wstring box::NoInstanceToken(unsigned long error) {
+  return L"Tastwerk kann nicht pr\u00fcfen, ob es schon l\u00e4uft (" + ErrorNumber(error) +
+         L"), und startet deshalb nicht.";
+}
+
 }  // namespace tastwerk::german
 
 namespace tastwerk::german::log {
@@ -113,6 +129,12 @@ std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser) 
   if (atItsStart) return std::wstring(kEndedAtItsStart) + end;
   if (byUser) return std::wstring(kEndedByUser) + end + L"; es bleibt beendet";
   return std::wstring(kCrashed) + end;
+}
+
+std::wstring WinLircEndedWithoutExitCode(bool atItsStart) {
+  const std::wstring end = L" (Exit-Code unbekannt, das System nennt ihn nicht)";
+  if (atItsStart) return L"WinLIRC, von Tastwerk gestartet, hat sich gleich nach dem Start beendet" + end;
+  return L"WinLIRC, von Tastwerk gestartet, hat sich beendet und gilt als abgest\u00fcrzt" + end;
 }
 
 std::wstring StartedAgainIn(std::chrono::milliseconds delay) {

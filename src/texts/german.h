@@ -114,6 +114,18 @@ std::wstring ModuleRunsText(std::wstring_view howItStands);
 std::wstring Sent(std::wstring_view what);
 inline constexpr std::wstring_view kNothingSentUnassigned = L"nichts gesendet (keiner Funktion zugeordnet)";
 inline constexpr std::wstring_view kNothingSentRepeat = L"nichts gesendet (Wiederholung)";
+// The module runs, but cannot be asked how it stands: it runs with other
+// rights (the jukebox as administrator), which keep this start's messages
+// out; or it is ending just now.
+std::wstring ModuleRunsWithOtherRightsText();
+std::wstring ModuleEndingText();
+// A start that cannot even wait for the copy that runs, for that copy runs
+// with other rights; and one that the system gives no single-instance token.
+inline constexpr std::wstring_view kRunsWithOtherRights =
+    L"Tastwerk l\u00e4uft bereits, aber mit anderen Rechten (zum Beispiel als Administrator). "
+    L"Dieser Start kann es deshalb weder erreichen noch abl\u00f6sen und wird beendet.\n\n"
+    L"Beenden Sie das laufende Tastwerk oder Klangbolt 6, oder starten Sie Tastwerk mit denselben Rechten.";
+std::wstring NoInstanceToken(unsigned long error);
 // Saving.
 inline constexpr wchar_t kSavedTitle[] = L"Einstellungen gespeichert";
 inline constexpr wchar_t kSavedEndNow[] = L"Einstellungen wurden gespeichert. Programm jetzt beenden?";
@@ -213,6 +225,9 @@ std::wstring StillRunsAfterAsked(std::chrono::milliseconds waited);
 
 // WinLIRC, the program we started, watched.
 std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser);
+// The same when the system would not give its exit code: that counts as a
+// crash.
+std::wstring WinLircEndedWithoutExitCode(bool atItsStart);
 std::wstring StartedAgainIn(std::chrono::milliseconds delay);
 std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within);
 

@@ -2,19 +2,18 @@
 
 namespace tastwerk {
 
-bool ProcessWatch::Watch(UniqueHandle process, HWND window, UINT message) {
+bool ProcessWatch::Watch(UniqueHandle process, Notice ended) {
   Stop();
   if (!process) return false;
   stop_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop_) return false;
   process_ = std::move(process);
   ++tag_;
+  untold_ = false;
   // The handles outlive the thread: Stop joins it before it lets them go.
-  thread_ = std::thread([process = process_.get(), stop = stop_.get(), window, message, tag = tag_] {
+  thread_ = std::thread([this, process = process_.get(), stop = stop_.get(), ended, tag = tag_] {
     const HANDLE either[] = {process, stop};
-    if (::WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0) {
-      ::PostMessageW(window, message, tag, 0);
-    }
+    if (::WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0 && !ended.Post(tag)) untold_ = true;
   });
   return true;
 }
@@ -26,14 +25,24 @@ void ProcessWatch::Stop() {
   }
   process_.reset();
   stop_.reset();
+  untold_ = false;
 }
 
-std::optional<std::uint32_t> ProcessWatch::TakeEnd(WPARAM tag) {
+std::optional<ProcessEnd> ProcessWatch::TakeEnd(WPARAM tag) {
   if (tag != tag_ || !process_) return std::nullopt;
+  // The report comes only once the wait has seen the process end, so the
+  // code read now is its exit code, whatever its value: a program may end
+  // with 259 (STILL_ACTIVE) as well as with any other. A code the system
+  // will not give says nothing of how it ended.
   DWORD exitCode = 0;
-  if (!::GetExitCodeProcess(process_.get(), &exitCode) || exitCode == STILL_ACTIVE) return std::nullopt;
+  const bool read = ::GetExitCodeProcess(process_.get(), &exitCode) != FALSE;
   Stop();
-  return exitCode;
+  return ProcessEnd{read ? std::optional<std::uint32_t>(exitCode) : std::nullopt};
+}
+
+std::optional<ProcessEnd> ProcessWatch::TakeUntoldEnd() {
+  if (!untold_) return std::nullopt;
+  return TakeEnd(tag_);
 }
 
 }  // namespace tastwerk

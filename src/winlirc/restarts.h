@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 namespace tastwerk {
 
@@ -31,8 +32,9 @@ class WinLircRestarts {
   void Started(Clock::time_point at);
   // Another program was chosen: what the old one did does not count.
   void Forget() { starts_.clear(); }
-  // What to make of its end with `exitCode` at `at`.
-  WinLircEndVerdict Ended(std::uint32_t exitCode, Clock::time_point at);
+  // What to make of its end with `exitCode` at `at`; none when the system
+  // would not say, which is no sign that the user ended it.
+  WinLircEndVerdict Ended(std::optional<std::uint32_t> exitCode, Clock::time_point at);
 
  private:
   std::deque<Clock::time_point> starts_;  // those within the window, oldest first

@@ -122,6 +122,99 @@ TEST_F(ComesBackTest, AModuleStartWaitingBehindTheSettingsWindowEndsWhenItsJukeb
   EXPECT_TRUE(tastwerk_->IsRunning()) << "the settings window stays open";
 }
 
+TEST_F(ComesBackTest, AWaitingModuleStartThatIsKilledTakesItsNoteFromTheSettingsWindow) {
+  Configure(L"");
+  host_.emplace(ReferenceHost::Options{L"0", true});
+  const HWND settings = StartSettingsWindow();
+  ASSERT_TRUE(settings);
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  std::optional<ChildProcess> module = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
+  ASSERT_TRUE(module);
+  const auto status = [&] { return ControlText(settings, control_id::kWinLircStatus); };
+  ASSERT_TRUE(PollUntil([&] { return status() == german::status::kModuleWaits; }, 30s)) << Narrow(status());
+
+  ::TerminateProcess(module->handle(), 1);  // killed: it never says that it gave up
+  ASSERT_EQ(module->WaitForExit(30s), 1u);
+  EXPECT_TRUE(PollUntil([&] { return status() != german::status::kModuleWaits; }, 30s))
+      << "the note stays, though nothing waits";
+  EXPECT_EQ(status(), german::status::kNoProgramChosen) << "WinLIRC's state is shown again";
+  EXPECT_TRUE(host_->Records().empty());
+}
+
+// A new start that waits for another copy may tell it to look at its host
+// (rather than wait for its next look) at any moment, also while the module
+// is still starting, before it has read which window its host has.
+TEST_F(ComesBackTest, ALookAtTheHostWhileTheModuleIsStartingLeavesItToRegisterAndToOwnItsWinLirc) {
+  const UINT lookAtYourHost = ::RegisterWindowMessageW(L"Tastwerk.LookAtYourHost");
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Configure(InstallWinLirc());
+    host_.emplace(ReferenceHost::Options{L"0", true});
+    StartTastwerk(L"/Mod");
+    // Told as soon as its window exists: the message waits until starting
+    // WinLIRC handles messages.
+    HWND window = nullptr;
+    const double deadline = testing::NowMs() + 30000;
+    while (!(window = ::FindWindowW(L"TastwerkEinstellungen", nullptr)) && testing::NowMs() < deadline) ::Sleep(0);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(::PostMessageW(window, lookAtYourHost, 0, 0));
+
+    const std::vector<std::string> records = host_->WaitForRecords(1);
+    ASSERT_EQ(records.size(), 1u) << "no Register";
+    EXPECT_EQ(records[0], Frame(records, "Register"));
+    EXPECT_TRUE(tastwerk_->IsRunning());
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    ASSERT_TRUE(host_->Say("AppClose"));
+    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u);
+    EXPECT_FALSE(WinLircRuns()) << "the WinLIRC it started is its own, and closed";
+    tastwerk_.reset();
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  }
+}
+
+// The settings window open, the jukebox starting its module twice behind
+// it, and then the window closed: the two module starts meet as one takes
+// over and starts up while the other still waits.
+TEST_F(ComesBackTest, TwoModuleStartsBehindTheSettingsWindowGiveOneRegisterAndOneOwnerOfWinLirc) {
+  const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
+  for (int run = 1; run <= 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Configure(L"");
+    host_.emplace(ReferenceHost::Options{L"0", true});
+    const HWND settings = StartSettingsWindow();
+    ASSERT_TRUE(settings);
+    const double started = testing::NowMs();
+    std::optional<ChildProcess> first = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
+    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(PollUntil(
+        [&] { return ControlText(settings, control_id::kWinLircStatus) == german::status::kModuleWaits; }, 30s));
+    // The user chose WinLIRC meanwhile. A start that waits counts how long
+    // the copy before it takes to say what it is: that is a matter of time,
+    // so time passes here, more than the seconds it gives.
+    Configure(InstallWinLirc());
+    const double waited = testing::NowMs() - started;
+    if (waited < 5500) ::Sleep(static_cast<DWORD>(5500 - waited));
+    ::PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
+
+    ASSERT_EQ(host_->WaitForRecords(1).size(), 1u) << "no Register";
+    // One of the two ends once it sees the other serve this host.
+    ASSERT_TRUE(PollUntil([&] { return first->IsRunning() != second->IsRunning(); }, 60s));
+    ChildProcess& module = first->IsRunning() ? *first : *second;
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    EXPECT_EQ(host_->Records().size(), 1u) << "one Register";
+    ASSERT_TRUE(host_->Say("AppClose"));
+    EXPECT_EQ(module.WaitForExit(60s), 0u);
+    EXPECT_FALSE(WinLircRuns()) << "the module took the WinLIRC it started for the user's";
+    first.reset();
+    second.reset();
+    tastwerk_.reset();
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+    if (HasFailure()) break;
+  }
+}
+
 struct RestartCase {
   const char* how;
   bool appClose;  // else the jukebox's window vanishes and the jukebox comes back with a new one
@@ -279,6 +372,9 @@ TEST_F(ComesBackTest, AWinLircEndedByItsUserOrAtItsStartSaysSoAndIsNeverStartedI
   const EndCase cases[] = {
       {"ended by its user, with exit code 0", "sleep 6000\nexit 0\n", german::status::kEndedByUser, 1},
       {"ends at every start", "exit 3\n", german::status::kEndedAtItsStart, 5},
+      // 259 is also the code the system gives for a process still running.
+      {"crashes with exit code 259 each time it came up", "sleep 6000\nexit 259\n",
+       german::status::kCrashedTooOften, 5},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.how);
@@ -288,9 +384,10 @@ TEST_F(ComesBackTest, AWinLircEndedByItsUserOrAtItsStartSaysSoAndIsNeverStartedI
     EveryStartRuns(c.script);
     const HWND settings = StartSettingsWindow();
     ASSERT_TRUE(settings);
-    EXPECT_TRUE(PollUntil([&] { return ControlText(settings, control_id::kWinLircStatus) == c.status; }, 60s))
+    // Five starts that each run for seconds take a while on a loaded machine.
+    EXPECT_TRUE(PollUntil([&] { return ControlText(settings, control_id::kWinLircStatus) == c.status; }, 120s))
         << Narrow(ControlText(settings, control_id::kWinLircStatus));
-    ASSERT_TRUE(PollUntil([&] { return LinesOf(started) == c.starts; }, 60s)) << LinesOf(started) << " starts";
+    ASSERT_TRUE(PollUntil([&] { return LinesOf(started) == c.starts; }, 120s)) << LinesOf(started) << " starts";
     // Restarts come a second apart: three more seconds show there are no more.
     EXPECT_FALSE(PollUntil([&] { return LinesOf(started) > c.starts; }, 3s)) << LinesOf(started) << " starts";
     EXPECT_EQ(ControlText(settings, control_id::kWinLircStatus), c.status);
@@ -336,7 +433,8 @@ TEST_F(ComesBackTest, AUsersSecondStartSaysHowTheModuleStands) {
 struct NothingSentCase {
   const char* how;
   const char* press;  // what the stand-in sends
-  std::wstring lastButton;  // as the box says it
+  std::wstring button;
+  std::wstring outcome;  // as the box says it
 };
 
 // A press that sent nothing is the last press too: the box names it and
@@ -348,9 +446,9 @@ TEST_F(ComesBackTest, AUsersSecondStartSaysWhyTheLastPressSentNothing) {
   ASSERT_FALSE(HasFatalFailure());
   const NothingSentCase cases[] = {
       {"a button no function has", "send 0000000000000009 00 MUTE demo\\n",
-       L"MUTE \u2192 " + std::wstring(german::box::kNothingSentUnassigned)},
+       L"MUTE", std::wstring(german::box::kNothingSentUnassigned)},
       {"a repeat of a digit, which acts on its first event only", "send 0000000000000002 01 5 demo\\n",
-       L"5 \u2192 " + std::wstring(german::box::kNothingSentRepeat)},
+       L"5", std::wstring(german::box::kNothingSentRepeat)},
   };
   for (const NothingSentCase& c : cases) {
     ASSERT_TRUE(winlirc_->WriteLine(c.press)) << c.how;
@@ -358,12 +456,83 @@ TEST_F(ComesBackTest, AUsersSecondStartSaysWhyTheLastPressSentNothing) {
     EXPECT_TRUE(PollUntil(
         [&] {
           box = BoxOfASecondStart();
-          return box.find(L"\nLetzte Taste: " + c.lastButton + L" um ") != std::wstring::npos;
+          const size_t line = box.find(L"\nLetzte Taste: " + c.button + L" um ");
+          return line != std::wstring::npos && box.find(L" \u2013 " + c.outcome, line) != std::wstring::npos;
         },
         30s))
         << c.how << ": " << Narrow(box);
   }
   EXPECT_EQ(host_->Records().size(), 1u) << "only Register";
+}
+
+// The line "WinLIRC: ..." as a user reads it: in the settings window, or
+// in the box of a second start while the module runs.
+struct DropCase {
+  const char* where;
+  bool module;
+};
+
+TEST_F(ComesBackTest, AConnectionThatEndsWhileTheWinLircWeStartedRunsIsNoStartInTheWindowNorInTheBox) {
+  for (const DropCase& c : {DropCase{"the settings window", false}, DropCase{"the box of a second start", true}}) {
+    SCOPED_TRACE(c.where);
+    // Tastwerk starts its WinLIRC, which listens elsewhere; what it
+    // connects to is a server the test ends and starts again, while that
+    // WinLIRC runs on.
+    Configure(InstallWinLirc());
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_PORT", L"18762");
+    HWND settings = nullptr;
+    if (c.module) {
+      host_.emplace(ReferenceHost::Options{L"0", true});
+      StartTastwerk(L"/Mod");
+      ASSERT_EQ(host_->WaitForRecords(1).size(), 1u) << "no Register";
+    } else {
+      settings = StartSettingsWindow();
+      ASSERT_TRUE(settings);
+    }
+    ASSERT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
+    ::SetEnvironmentVariableW(L"WINLIRC_SERVER_PORT", nullptr);
+    const auto line = [&] {
+      if (!c.module) return ControlText(settings, control_id::kWinLircStatus);
+      const std::wstring box = BoxOfASecondStart();
+      const std::size_t at = box.find(L"\n\nWinLIRC: ");
+      return at == std::wstring::npos ? box : box.substr(at + 2, box.find(L'\n', at + 2) - at - 2);
+    };
+    std::vector<std::wstring> seen;
+    const auto until = [&](std::wstring_view wanted) {
+      return PollUntil(
+          [&] {
+            seen.push_back(line());
+            return seen.back() == wanted;
+          },
+          60s);
+    };
+
+    winlirc_ = StartServer();
+    ASSERT_TRUE(until(german::status::kConnected)) << Narrow(seen.back());
+    winlirc_.reset();  // the server goes; the WinLIRC we started still runs
+    seen.clear();
+    // The first line after the end, then every one until it is back.
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          seen.push_back(line());
+          return seen.back() != german::status::kConnected;
+        },
+        60s));
+    EXPECT_EQ(seen.back(), german::status::kNoConnection) << "said at once";
+    ASSERT_TRUE(WinLircRuns());
+    winlirc_ = StartServer();
+    EXPECT_TRUE(until(german::status::kConnected)) << Narrow(seen.back());
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const std::wstring& said) {
+                              return said != german::status::kConnected && said != german::status::kNoConnection;
+                            }),
+              0)
+        << "only \"verbunden\" and \"keine Verbindung\" on the way back";
+    winlirc_.reset();
+    tastwerk_.reset();
+    host_.reset();
+    while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");
+  }
 }
 
 }  // namespace

@@ -50,7 +50,11 @@ class FakeProcesses final : public ProcessSystem {
     const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
   }
-  void PumpMessages() override { ++pumps; }
+  std::function<void()> duringPump;  // a message handler running while waiting messages are handled
+  void PumpMessages() override {
+    ++pumps;
+    if (duringPump) duringPump();
+  }
   std::function<void()> duringWait;  // a message handler running inside the wait
 
   void Wait(int ms) override {

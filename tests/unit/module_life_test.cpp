@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace tastwerk {
@@ -272,10 +273,41 @@ TEST_F(ModuleLifeTest, TheHostWatchEndsTheModuleWhenTheHostWindowIsGone) {
   EXPECT_TRUE(platform_.processes.terminated.empty()) << "WinLIRC keeps running";
 }
 
+TEST_F(ModuleLifeTest, ALookAtTheHostWhileStartUpHandlesMessagesLeavesTheModuleToRegister) {
+  // Starting WinLIRC handles waiting messages; a new start's "look at your
+  // host", or the watch's tick, may be among them.
+  for (const char* when : {"while WinLIRC is being started", "before start-up"}) {
+    FakePlatform platform;
+    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
+    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
+    platform.existingWindow = 77;
+    platform.processes.files = {kWinLirc};
+    FakeSender host;
+    ModuleLife module(platform, host, platform.diagnosis);
+    int looks = 0;
+    platform.processes.duringPump = [&] {
+      ++looks;
+      module.OnHostWatchTick();
+    };
+    if (std::string(when) == "before start-up") module.OnHostWatchTick();
+    module.StartUp({L"/Mod"});
+    EXPECT_EQ(looks, 1) << when;
+    EXPECT_EQ(platform.destroyed, 0) << when;
+    EXPECT_FALSE(platform.markedEnding) << when;
+    EXPECT_EQ(host.sent, std::vector<std::wstring>{L"Register"}) << when;
+    EXPECT_TRUE(platform.watching) << when << ": the WinLIRC it started is watched";
+    EXPECT_TRUE(platform.hostWatchOn) << when;
+    // Once registered, a look sees the host's window as it is.
+    platform.existingWindow = 0;
+    module.OnHostWatchTick();
+    EXPECT_EQ(platform.destroyed, 1) << when;
+  }
+}
+
 // The module with a WinLIRC it started, running for `ranFor` before it ends.
 struct WinLircEndCase {
   const char* behaviour;
-  std::uint32_t exitCode;
+  std::optional<std::uint32_t> exitCode;  // none: the system would not say
   std::chrono::milliseconds ranFor;
   WinLircEnd expectedEnd;
   bool expectStartedAgain;
@@ -286,6 +318,9 @@ TEST_F(ModuleLifeTest, AWinLircWeStartedIsStartedAgainAfterACrashNeverAfterItsUs
   const WinLircEndCase cases[] = {
       {"a crash", 0xC0000005, 60s, WinLircEnd::kCrashed, true},
       {"killed", 1, 60s, WinLircEnd::kCrashed, true},
+      {"ended with 259, the code that also means \"still active\"", 259, 60s, WinLircEnd::kCrashed, true},
+      {"an end whose exit code the system would not give", std::nullopt, 60s, WinLircEnd::kCrashed, true},
+      {"the same within its first seconds", std::nullopt, 100ms, WinLircEnd::kAtItsStart, true},
       {"ended by its user", 0, 60s, WinLircEnd::kByUser, false},
       {"a missing library at its start", 0xC0000135, 100ms, WinLircEnd::kAtItsStart, true},
       {"ended at once with success: nothing a restart mends", 0, 100ms, WinLircEnd::kAtItsStart, false},

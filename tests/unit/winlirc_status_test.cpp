@@ -48,12 +48,48 @@ TEST(WinLircStatus, FollowsTheConnectionAndAProgramChosenAgain) {
   status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kStarted);
   status.Connected();
   EXPECT_EQ(status.state(), WinLircState::kConnected);
-  status.NotConnected();  // WinLIRC went away
-  EXPECT_EQ(status.state(), WinLircState::kStarting) << "it may be restarting";
+  status.NotConnected();  // the connection ended; nothing is being started
+  EXPECT_EQ(status.state(), WinLircState::kNoConnection);
   for (int i = 0; i < kAttemptsWhileStarting; ++i) status.NotConnected();
   EXPECT_EQ(status.state(), WinLircState::kNoConnection);
   status.Started(L"C:\\y\\winlirc.exe", WinLircStart::kStarted);  // the user picked it again
   EXPECT_EQ(status.state(), WinLircState::kStarting);
+}
+
+TEST(WinLircStatus, AConnectionThatEndsIsNoStartAndOnlyAStartIsSaidAsOne) {
+  struct DropCase {
+    const char* behaviour;
+    WinLircStart outcome;
+  };
+  for (const DropCase& c : {DropCase{"a WinLIRC we started", WinLircStart::kStarted},
+                            DropCase{"a WinLIRC that ran before us", WinLircStart::kAlreadyRunning}}) {
+    WinLircStatus status;
+    status.Started(L"C:\\x\\winlirc.exe", c.outcome);
+    status.Connected();
+    std::vector<WinLircState> seen{status.state()};
+    for (int attempt = 0; attempt <= kAttemptsWhileStarting; ++attempt) {
+      status.NotConnected();  // the end, then every attempt that fails
+      seen.push_back(status.state());
+    }
+    status.Connected();
+    seen.push_back(status.state());
+    std::vector<WinLircState> expected(seen.size(), WinLircState::kNoConnection);
+    expected.front() = expected.back() = WinLircState::kConnected;
+    EXPECT_EQ(seen, expected) << c.behaviour << ": never \"wird gestartet\"";
+  }
+  // A crash is mended by a new start, which is said until it is reached.
+  WinLircStatus status;
+  status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kStarted);
+  status.Connected();
+  status.NotConnected();
+  status.Ended(WinLircEnd::kCrashed);
+  EXPECT_EQ(status.state(), WinLircState::kStarting) << "a new start is due";
+  status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kStarted);
+  status.NotConnected();
+  EXPECT_EQ(status.state(), WinLircState::kStarting) << "started again, not reached yet";
+  status.Connected();
+  status.NotConnected();
+  EXPECT_EQ(status.state(), WinLircState::kNoConnection) << "reached after the new start";
 }
 
 TEST(WinLircStatus, ARefusedStartIsSaidUntilAnotherProgramIsChosen) {
