@@ -133,8 +133,7 @@ std::wstring WinLircEnded(std::uint32_t exitCode, bool atItsStart, bool byUser) 
 
 std::wstring WinLircEndedWithoutExitCode(bool atItsStart) {
   const std::wstring end = L" (Exit-Code unbekannt, das System nennt ihn nicht)";
-  if (atItsStart) return L"WinLIRC, von Tastwerk gestartet, hat sich gleich nach dem Start beendet" + end;
-  return L"WinLIRC, von Tastwerk gestartet, hat sich beendet und gilt als abgest\u00fcrzt" + end;
+  return std::wstring(atItsStart ? kEndedAtItsStart : kCrashed) + end;
 }
 
 std::wstring StartedAgainIn(std::chrono::milliseconds delay) {
