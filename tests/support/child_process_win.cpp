@@ -76,7 +76,7 @@ bool ChildProcess::WriteLine(const std::string& line) {
          written == text.size();
 }
 
-std::optional<DWORD> ChildProcess::WaitForExit(std::chrono::milliseconds deadline) {
+std::optional<DWORD> ChildProcess::WaitForExit(std::chrono::milliseconds deadline) const {
   if (!process_ || ::WaitForSingleObject(process_.get(), static_cast<DWORD>(deadline.count())) != WAIT_OBJECT_0) {
     return std::nullopt;
   }

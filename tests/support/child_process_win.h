@@ -30,7 +30,7 @@ class ChildProcess {
 
   bool WriteLine(const std::string& line);
   // The exit code, once the process has ended within `deadline`.
-  std::optional<DWORD> WaitForExit(std::chrono::milliseconds deadline);
+  std::optional<DWORD> WaitForExit(std::chrono::milliseconds deadline) const;
   bool IsRunning() const;
   void Terminate();
   DWORD id() const { return id_; }
