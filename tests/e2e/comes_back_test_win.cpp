@@ -41,6 +41,14 @@ class ComesBackTest : public ModuleFixture {
     ::SetEnvironmentVariableW(L"WINLIRC_SERVER_START_LOG", file.c_str());
     return file;
   }
+  // What Tastwerk's log and the stand-ins' log say, for a failure message.
+  std::string LogsSay() {
+    std::string said = "\nTastwerk's log:\n";
+    for (const std::string& line : testing::ReadLines(LogFile())) said += "  " + line + "\n";
+    said += "WinLIRC's log:\n";
+    for (const std::string& line : testing::ReadLines(folder_.File(L"winlirc.log"))) said += "  " + line + "\n";
+    return said;
+  }
   // How long ago the system began the process of that file name.
   std::optional<double> MillisecondsSinceItBegan(std::wstring_view fileName) {
     for (const ProcessEntry& entry : processes_.ListProcesses()) {
@@ -160,7 +168,7 @@ TEST_F(ComesBackTest, AWinLircTheModuleStartedThatIsKilledIsStartedAgainAndThePr
   EveryStartRuns("wait-clients 1\n" + std::string(kVolUp) + "\n");
   host_.emplace(ReferenceHost::Options{L"0", true});
   StartTastwerk(L"/Mod");
-  ASSERT_EQ(host_->WaitForRecords(2).size(), 2u) << "Register and the first press";
+  ASSERT_EQ(host_->WaitForRecords(2).size(), 2u) << "Register and the first press" << LogsSay();
 
   // Past its first 5 s WinLIRC has come up, so its end is a crash, not a
   // start that failed: that is a matter of time, so time passes here. The
@@ -172,7 +180,7 @@ TEST_F(ComesBackTest, AWinLircTheModuleStartedThatIsKilledIsStartedAgainAndThePr
   if (*upFor < 6000) ::Sleep(static_cast<DWORD>(6000 - *upFor));
   KillProcess(processes_, L"winlirc.exe");  // as a crash: exit code 1
   const std::vector<std::string> records = host_->WaitForRecords(3);
-  ASSERT_EQ(records.size(), 3u) << "no press after WinLIRC was killed";
+  ASSERT_EQ(records.size(), 3u) << "no press after WinLIRC was killed" << LogsSay();
   EXPECT_EQ(records[2], Frame(records, "CtrlLauter"));
   EXPECT_EQ(LinesOf(started), 2u) << "started again once";
   const std::vector<std::string> log = testing::ReadLines(LogFile());
