@@ -42,7 +42,12 @@ ChildProcess::Started ChildProcess::TryStart(const std::wstring& commandLine, bo
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, withStdin, 0, nullptr, nullptr, &startup, &info)) {
+  const auto create = [&] {
+    return ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, withStdin, 0, nullptr, nullptr, &startup, &info);
+  };
+  // Wine on a busy machine now and then fails a start with an internal
+  // error (1359) that says nothing about the program: it gets one more try.
+  if (!create() && (::GetLastError() != ERROR_INTERNAL_ERROR || !create())) {
     return Failed("CreateProcess", commandLine);
   }
   ::CloseHandle(info.hThread);
