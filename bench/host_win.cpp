@@ -4,6 +4,8 @@
 
 #include "ascii_text.h"
 
+#include <algorithm>
+
 namespace bench {
 
 using namespace std::chrono_literals;
@@ -41,8 +43,16 @@ std::size_t Host::WaitFor(std::size_t count, std::chrono::milliseconds quiet, st
 }
 
 std::vector<Record> Host::Read(std::size_t from, std::size_t to) const {
-  const std::vector<std::string> lines = tastwerk::testing::ReadLines(record_);
-  const std::vector<std::string> stamps = tastwerk::testing::ReadLines(stamps_);
+  // The host writes down a text, then when it came: a look between the two
+  // finds the time missing, so the times are waited for.
+  std::vector<std::string> lines, stamps;
+  tastwerk::testing::PollUntil(
+      [&] {
+        lines = tastwerk::testing::ReadLines(record_);
+        stamps = tastwerk::testing::ReadLines(stamps_);
+        return stamps.size() >= std::min(to, lines.size());
+      },
+      30s);
   std::vector<Record> records;
   for (std::size_t i = from; i < to && i < lines.size() && i < stamps.size(); ++i) {
     records.push_back({lines[i].rfind("O ", 0) == 0, lines[i].substr(2), std::stoll(stamps[i])});

@@ -32,13 +32,19 @@ std::optional<ConnectedTastwerk> MeasureIdle(Rig& rig, Report& report) {
   auto tastwerk = rig.StartLink(kLinks[kTastwerk]);
   auto floor = rig.StartLink(kLinks[kFloor]);
   auto relay = rig.StartLink(kLinks[kRelay]);
+  const auto failWithTheirState = [&](const std::string& what) {
+    rig.FailWithTheirState(what, log,
+                           {{kLinks[kTastwerk].name, tastwerk ? &*tastwerk : nullptr},
+                            {kLinks[kFloor].name, floor ? &*floor : nullptr},
+                            {kLinks[kRelay].name, relay ? &*relay : nullptr}});
+  };
   if (!tastwerk || !floor || !relay || host.WaitFor(base + 1, 60s, 60s) < base + 1) {
-    rig.Fail("idle: Tastwerk or the bare programs did not come up");
+    failWithTheirState("idle: Tastwerk or the bare programs did not come up");
     return std::nullopt;
   }
   server->WriteLine("wait-clients 3 60000");
   if (!tastwerk::testing::PollUntil([&] { return FileHas(log, "wait-clients 3: 3 connected"); }, 70s)) {
-    rig.Fail("idle: Tastwerk and the bare programs did not all connect");
+    failWithTheirState("idle: Tastwerk and the bare programs did not all connect");
     return std::nullopt;
   }
   const ChildProcess* const children[] = {&*tastwerk, &*floor, &*relay};  // by link: kTastwerk, kFloor, kRelay

@@ -24,11 +24,12 @@ std::optional<std::uint64_t> MeasureIdleWithLog(Rig& rig, ByRun& wakeups, ByRun&
   const std::size_t base = host.Count();
   auto tastwerk = rig.StartLink(link);
   if (!tastwerk || host.WaitFor(base + 1, 60s, 60s) < base + 1) {
-    rig.Fail("idle: Tastwerk with its log on did not come up");
+    rig.FailWithTheirState("idle: Tastwerk with its log on did not come up", log,
+                           {{link.name, tastwerk ? &*tastwerk : nullptr}});
   } else {
     server->WriteLine("wait-clients 1 60000");
     if (!tastwerk::testing::PollUntil([&] { return FileHas(log, "wait-clients 1: 1 connected"); }, 70s)) {
-      rig.Fail("idle: Tastwerk with its log on did not connect");
+      rig.FailWithTheirState("idle: Tastwerk with its log on did not connect", log, {{link.name, &*tastwerk}});
     } else {
       const auto handle = QueryHandle(*tastwerk);
       const std::vector<std::optional<int>> pids = {rig.UnixPid(link)};

@@ -129,4 +129,21 @@ void Rig::Fail(const std::string& what) {
   delivered_ = false;
 }
 
+void Rig::FailWithTheirState(const std::string& what, const std::wstring& serverLog,
+                             std::initializer_list<Program> programs) {
+  Fail(what);
+  for (const Program& program : programs) {
+    std::cerr << "  " << program.name << ": ";
+    if (!program.process) {
+      std::cerr << "not started\n";
+    } else if (const std::optional<DWORD> code = program.process->WaitForExit(std::chrono::milliseconds(0))) {
+      std::cerr << "ended with exit code " << *code << "\n";
+    } else {
+      std::cerr << "still runs\n";
+    }
+  }
+  std::cerr << "  the server's log:\n";
+  for (const std::string& line : tastwerk::testing::ReadLines(serverLog)) std::cerr << "    " << line << "\n";
+}
+
 }  // namespace bench

@@ -15,6 +15,7 @@
 #include "tastwerk_log_win.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,16 @@ class Rig {
     return met ? Verdict::kMet : Verdict::kMissed;
   }
   void Fail(const std::string& what);
+  // A failure of programs that should have come up or connected, with what
+  // tells why: the server's log, which goes with the work folder, and
+  // whether each program still runs or how it ended (a bare program ends
+  // with code 1 when it could not connect within 30 s).
+  struct Program {
+    const char* name;
+    const tastwerk::testing::ChildProcess* process;  // null when it could not be started
+  };
+  void FailWithTheirState(const std::string& what, const std::wstring& serverLog,
+                          std::initializer_list<Program> programs);
   bool delivered() const { return delivered_; }
 
  private:

@@ -63,17 +63,20 @@ void ModuleLife::LogRefusal(const WinLircStartResult& winLirc) {
 }
 
 void ModuleLife::OnHostText(const std::wstring& text) {
+  const bool acts = text == L"AppClose" && !closing_ && !unloading_;
+  // The host is going: from its "AppClose" on it gets nothing more. The way
+  // to it is closed first, before anything here that may wait (the log's
+  // file, the watch's thread, the second that closing WinLIRC may take):
+  // the channel's thread would begin another write meanwhile.
+  if (acts) host_.Close();
   if (log_.on()) {
     log_.Write(german::log::FromTheHost(EscapedText(text), text == L"AppClose"));
   }
-  if (text != L"AppClose" || closing_ || unloading_) return;
+  if (!acts) return;
   closing_ = true;
   platform_.MarkEnding();
   // We close it ourselves now: its end is no crash.
   platform_.StopWatchingWinLirc();
-  // The host is going: from its "AppClose" on it gets nothing more, not
-  // even during the second that closing WinLIRC may take.
-  host_.Close();
   // Closing WinLIRC waits up to a second, handling messages; a second
   // "AppClose" or the host watch arriving meanwhile must not start another.
   if (!winLircWasRunning_) {

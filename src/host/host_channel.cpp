@@ -1,6 +1,7 @@
 #include "host/host_channel.h"
 
 #include "texts/german.h"
+#include "util/detached_thread.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,10 +20,7 @@ HostChannel::HostChannel(std::shared_ptr<Port> port, std::int32_t ownHandle, std
   state_->hostIsSlow = port_->HostIsSlow();
 }
 
-HostChannel::~HostChannel() {
-  Close();
-  if (thread_.joinable()) thread_.detach();
-}
+HostChannel::~HostChannel() { Close(); }
 
 void HostChannel::StartFeeding(Feeder& feeder) {
   {
@@ -88,7 +86,9 @@ void HostChannel::Close() {
 
 void HostChannel::StartThread() {
   owner_.Check("HostChannel::StartThread");
-  if (!thread_.joinable()) thread_ = std::thread(Run, state_, port_, log_, ownHandle_);
+  if (threadStarted_) return;
+  threadStarted_ = StartDetachedThread(
+      [state = state_, port = port_, log = log_, ownHandle = ownHandle_] { Run(state, port, log, ownHandle); });
 }
 
 bool HostChannel::IsClosed(State& state) {

@@ -139,7 +139,9 @@ class HostChannel final : public HostSender {
   // neither), and touched only on the thread that made the channel, which
   // StartThread checks: the channel's own thread never starts itself.
   const ThreadCheck owner_;
-  std::thread thread_;
+  // Its thread is never joined: a write that a hung host holds up may keep
+  // it until the process ends.
+  bool threadStarted_ = false;
 };
 
 }  // namespace tastwerk

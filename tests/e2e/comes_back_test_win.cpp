@@ -44,6 +44,27 @@ class ComesBackTest : public ModuleFixture {
     ::SetEnvironmentVariableW(L"WINLIRC_SERVER_START_LOG", file.c_str());
     return file;
   }
+  // What Tastwerk's log and the stand-ins' log say, for a failure message.
+  std::string LogsSay() {
+    std::string said = "\nTastwerk's log:\n";
+    for (const std::string& line : testing::ReadLines(LogFile())) said += "  " + line + "\n";
+    said += "WinLIRC's log:\n";
+    for (const std::string& line : testing::ReadLines(folder_.File(L"winlirc.log"))) said += "  " + line + "\n";
+    return said;
+  }
+  // How long ago the system began the process of that file name.
+  std::optional<double> MillisecondsSinceItBegan(std::wstring_view fileName) {
+    for (const ProcessEntry& entry : processes_.ListProcesses()) {
+      if (!processes_.SameFileName(GetFileName(entry.exeName), fileName)) continue;
+      const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.id));
+      FILETIME began{}, exited{}, kernel{}, user{}, now{};
+      if (!process || !::GetProcessTimes(process.get(), &began, &exited, &kernel, &user)) return std::nullopt;
+      ::GetSystemTimeAsFileTime(&now);
+      const auto ticks = [](FILETIME time) { return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime; };
+      return static_cast<double>(ticks(now) - ticks(began)) / 10'000.0;  // in 100 ns
+    }
+    return std::nullopt;
+  }
   // A user's second start: the text of the box it shows, which is closed.
   std::wstring BoxOfASecondStart() {
     const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
@@ -342,17 +363,20 @@ TEST_F(ComesBackTest, AWinLircTheModuleStartedThatIsKilledIsStartedAgainAndThePr
   // Each start of WinLIRC sends one press once Tastwerk is connected.
   EveryStartRuns("wait-clients 1\n" + std::string(kVolUp) + "\n");
   host_.emplace(ReferenceHost::Options{L"0", true});
-  const double startedAt = testing::NowMs();
   StartTastwerk(L"/Mod");
-  ASSERT_EQ(host_->WaitForRecords(2).size(), 2u) << "Register and the first press";
+  ASSERT_EQ(host_->WaitForRecords(2).size(), 2u) << "Register and the first press" << LogsSay();
 
-  // Past its first seconds WinLIRC has come up, so its end is a crash, not
-  // a start that failed: that is a matter of time, so time passes here.
-  const double upFor = testing::NowMs() - startedAt;
-  if (upFor < 5500) ::Sleep(static_cast<DWORD>(5500 - upFor));
+  // Past its first 5 s WinLIRC has come up, so its end is a crash, not a
+  // start that failed: that is a matter of time, so time passes here. The
+  // program counts them from its start of WinLIRC, which the system's
+  // record of when the process began comes closest to; a second more
+  // covers the rest of that start on a loaded machine.
+  const std::optional<double> upFor = MillisecondsSinceItBegan(L"winlirc.exe");
+  ASSERT_TRUE(upFor) << "no WinLIRC to kill";
+  if (*upFor < 6000) ::Sleep(static_cast<DWORD>(6000 - *upFor));
   KillProcess(processes_, L"winlirc.exe");  // as a crash: exit code 1
   const std::vector<std::string> records = host_->WaitForRecords(3);
-  ASSERT_EQ(records.size(), 3u) << "no press after WinLIRC was killed";
+  ASSERT_EQ(records.size(), 3u) << "no press after WinLIRC was killed" << LogsSay();
   EXPECT_EQ(records[2], Frame(records, "CtrlLauter"));
   EXPECT_EQ(LinesOf(started), 2u) << "started again once";
   const std::vector<std::string> log = testing::ReadLines(LogFile());

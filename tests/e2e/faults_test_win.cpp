@@ -414,15 +414,16 @@ TEST_F(FaultTest, FiftySecondCopiesEndAtOnceWhileTheFirstGoesOnUndisturbed) {
     const double start = testing::NowMs();
     // As a host that starts its module again would; a user's second start
     // says so in a message box, and the module tests answer that one.
-    std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
-    if (!second) {
+    ChildProcess::Started started = ChildProcess::TryStart(L"\"" + exe + L"\" /Mod");
+    if (!started.process) {
       // Under a loaded Wine a process start can fail now and then; that is
       // the system's doing, not the program's, so it gets one more try.
-      std::printf("    start of copy %d failed (error %lu), tried again\n", i, ::GetLastError());
+      std::printf("    start of copy %d: %s; tried again\n", i, started.failure.c_str());
       ::Sleep(200);
-      second = ChildProcess::Start(L"\"" + exe + L"\" /Mod");
+      started = ChildProcess::TryStart(L"\"" + exe + L"\" /Mod");
     }
-    ASSERT_TRUE(second) << "copy " << i << ": error " << ::GetLastError();
+    std::optional<ChildProcess> second = std::move(started.process);
+    ASSERT_TRUE(second) << "copy " << i << ": " << started.failure;
     EXPECT_EQ(second->WaitForExit(60s), 0u) << i;
     slowestMs = std::max(slowestMs, testing::NowMs() - start);
   }

@@ -149,9 +149,9 @@ class ModuleFixture : public ::testing::Test {
 
   // The protocol server, started by the test and fed through its input.
   ChildProcess StartServer() {
-    std::optional<ChildProcess> server = ChildProcess::Start(L"\"" + server_ + L"\" --stdin", true);
-    EXPECT_TRUE(server);
-    return std::move(*server);
+    ChildProcess::Started server = ChildProcess::TryStart(L"\"" + server_ + L"\" --stdin", true);
+    EXPECT_TRUE(server.process) << server.failure;
+    return std::move(*server.process);
   }
 
   // A check that stopped the program fails the test, even one that took the
@@ -166,8 +166,9 @@ class ModuleFixture : public ::testing::Test {
   void StartTastwerk(const std::wstring& arguments) {
     ExpectNoFailedCheck();
     const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
-    tastwerk_ = ChildProcess::Start(L"\"" + exe + L"\" " + arguments);
-    ASSERT_TRUE(tastwerk_);
+    ChildProcess::Started tastwerk = ChildProcess::TryStart(L"\"" + exe + L"\" " + arguments);
+    tastwerk_ = std::move(tastwerk.process);
+    ASSERT_TRUE(tastwerk_) << tastwerk.failure;
   }
 
   // Tastwerk started as a user starts it: its settings window once shown,
@@ -190,10 +191,10 @@ class ModuleFixture : public ::testing::Test {
 
   // WinLIRC running before Tastwerk starts, as the user started it.
   std::optional<ChildProcess> StartWinLircBefore(const std::wstring& exe) {
-    std::optional<ChildProcess> winlirc = ChildProcess::Start(L"\"" + exe + L"\"");
-    EXPECT_TRUE(winlirc);
+    ChildProcess::Started winlirc = ChildProcess::TryStart(L"\"" + exe + L"\"");
+    EXPECT_TRUE(winlirc.process) << winlirc.failure;
     EXPECT_TRUE(PollUntil([&] { return WinLircRuns(); }, 30s));
-    return winlirc;
+    return std::move(winlirc.process);
   }
 
   // The usual module run: a host whose window empties after `clearAfter`,

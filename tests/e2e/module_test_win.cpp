@@ -254,6 +254,13 @@ TEST_F(ModuleTest, ASecondCopyEndsAtOnceAndTouchesNothing) {
 // A window of some other program that the user has brought to the front. It
 // has a thread of its own that keeps handling its messages: activating a
 // window elsewhere sends messages to this one and waits for the answers.
+// What a failure says is in front: "#32769" is the desktop.
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  if (!window || !::GetClassNameW(window, name, 64)) return L"nothing";
+  return name;
+}
+
 class WindowInFront {
  public:
   WindowInFront() : thread_([this] { Run(); }) {
@@ -293,21 +300,31 @@ TEST_F(ModuleTest, ASecondStartBringsTheSettingsWindowToTheFront) {
   Configure(L"");
   const HWND first = StartSettingsWindow();
   ASSERT_TRUE(first);
+  // Shown is not yet in front: activating it may still be under way, and
+  // another window brought forward meanwhile can lose to it.
+  ASSERT_TRUE(PollUntil([&] { return ::GetForegroundWindow() == first; }, 30s))
+      << "the settings window never came to the front";
   WindowInFront other;
   ASSERT_TRUE(other.window());
 
   const std::wstring exe = testing::PathFromEnvironment(L"TASTWERK_EXE");
   for (const AwayCase& c : {AwayCase{"behind another window", false}, AwayCase{"minimized", true}}) {
     if (c.minimized) ::ShowWindowAsync(first, SW_MINIMIZE);
-    ::SetForegroundWindow(other.window());
+    // Wine may leave its desktop window in front after one request, so the
+    // test asks again at each look.
     ASSERT_TRUE(PollUntil(
-        [&] { return ::GetForegroundWindow() == other.window() && (::IsIconic(first) != FALSE) == c.minimized; }, 30s))
-        << c.how;
+        [&] {
+          if (::GetForegroundWindow() != other.window()) ::SetForegroundWindow(other.window());
+          return ::GetForegroundWindow() == other.window() && (::IsIconic(first) != FALSE) == c.minimized;
+        },
+        30s))
+        << c.how << ": in front is " << Narrow(ClassOf(::GetForegroundWindow()));
 
     std::optional<ChildProcess> second = ChildProcess::Start(L"\"" + exe + L"\"");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->WaitForExit(60s), 0u) << c.how;
-    EXPECT_TRUE(PollUntil([&] { return ::GetForegroundWindow() == first && !::IsIconic(first); }, 30s)) << c.how;
+    EXPECT_TRUE(PollUntil([&] { return ::GetForegroundWindow() == first && !::IsIconic(first); }, 30s))
+        << c.how << ": in front is " << Narrow(ClassOf(::GetForegroundWindow()));
   }
   EXPECT_TRUE(tastwerk_->IsRunning());
 }
@@ -588,13 +605,16 @@ TEST_F(ModuleTest, ArgumentsOtherThanExactlyModOpenTheSettings) {
     ASSERT_TRUE(window) << Narrow(arguments);
     const bool module = std::wstring(arguments) == L"/Mod";
     if (module) {
+      // Registered: start-up is over, and the window stayed hidden.
       ASSERT_EQ(host.WaitForRecords(1).size(), 1u);
+      EXPECT_FALSE(::IsWindowVisible(window)) << Narrow(arguments);
+    } else {
+      EXPECT_TRUE(PollUntil([&] { return ::IsWindowVisible(window) != FALSE; }, 30s)) << Narrow(arguments);
     }
-    ::Sleep(300);
-    EXPECT_EQ(::IsWindowVisible(window) != FALSE, !module) << Narrow(arguments);
-    EXPECT_EQ(host.Records().size(), module ? 1u : 0u) << Narrow(arguments);
     ::PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u);
+    EXPECT_EQ(tastwerk_->WaitForExit(60s), 0u) << Narrow(arguments);
+    // Ended: whatever it would ever send, it has sent.
+    EXPECT_EQ(host.Records().size(), module ? 1u : 0u) << Narrow(arguments);
   }
 }
 

@@ -1,10 +1,28 @@
 #include "child_process_win.h"
 
+#include "narrow.h"
+#include "util/system_error_text_win.h"
+
+#include <utility>
 #include <vector>
 
 namespace tastwerk::testing {
 
+namespace {
+
+ChildProcess::Started Failed(const char* call, const std::wstring& commandLine) {
+  const DWORD error = ::GetLastError();
+  return {std::nullopt,
+          std::string(call) + " failed: " + Narrow(SystemErrorText(error)) + ", for " + Narrow(commandLine)};
+}
+
+}  // namespace
+
 std::optional<ChildProcess> ChildProcess::Start(const std::wstring& commandLine, bool withStdin) {
+  return TryStart(commandLine, withStdin).process;
+}
+
+ChildProcess::Started ChildProcess::TryStart(const std::wstring& commandLine, bool withStdin) {
   ChildProcess child;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -12,7 +30,7 @@ std::optional<ChildProcess> ChildProcess::Start(const std::wstring& commandLine,
   if (withStdin) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE read = nullptr, write = nullptr;
-    if (!::CreatePipe(&read, &write, &inherit, 0)) return std::nullopt;
+    if (!::CreatePipe(&read, &write, &inherit, 0)) return Failed("CreatePipe", commandLine);
     stdinRead.reset(read);
     child.stdinWrite_.reset(write);
     ::SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
@@ -24,13 +42,33 @@ std::optional<ChildProcess> ChildProcess::Start(const std::wstring& commandLine,
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, withStdin, 0, nullptr, nullptr, &startup, &info)) {
-    return std::nullopt;
+  const auto create = [&] {
+    return ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, withStdin, 0, nullptr, nullptr, &startup, &info);
+  };
+  // Wine on a busy machine now and then fails a start with an internal
+  // error (1359) that says nothing about the program: it gets one more try.
+  if (!create() && (::GetLastError() != ERROR_INTERNAL_ERROR || !create())) {
+    return Failed("CreateProcess", commandLine);
   }
   ::CloseHandle(info.hThread);
   child.process_.reset(info.hProcess);
   child.id_ = info.dwProcessId;
-  return child;
+  return {std::move(child), {}};
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : process_(std::move(other.process_)),
+      stdinWrite_(std::move(other.stdinWrite_)),
+      id_(std::exchange(other.id_, 0)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    Terminate();
+    process_ = std::move(other.process_);
+    stdinWrite_ = std::move(other.stdinWrite_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
 }
 
 ChildProcess::~ChildProcess() { Terminate(); }
@@ -43,7 +81,7 @@ bool ChildProcess::WriteLine(const std::string& line) {
          written == text.size();
 }
 
-std::optional<DWORD> ChildProcess::WaitForExit(std::chrono::milliseconds deadline) {
+std::optional<DWORD> ChildProcess::WaitForExit(std::chrono::milliseconds deadline) const {
   if (!process_ || ::WaitForSingleObject(process_.get(), static_cast<DWORD>(deadline.count())) != WAIT_OBJECT_0) {
     return std::nullopt;
   }

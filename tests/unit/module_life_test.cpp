@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -73,7 +74,11 @@ class FakePlatform final : public ModulePlatform {
     watching = true;
     log.push_back(L"watch");
   }
-  void StopWatchingWinLirc() override { watching = false; }
+  void StopWatchingWinLirc() override {
+    if (onStopWatching) onStopWatching();
+    watching = false;
+  }
+  std::function<void()> onStopWatching;  // ending the watch joins its thread
   void ScheduleWinLircRestart(std::chrono::milliseconds delay) override { restartsScheduled.push_back(delay); }
   void WinLircEnded(WinLircEnd how) override { ends.push_back(how); }
   std::chrono::steady_clock::time_point Now() override { return now; }
@@ -237,6 +242,39 @@ TEST_F(ModuleLifeTest, FromAppCloseOnNothingGoesToTheHostEvenWhileWinLircTakesIt
   module_.OnHostText(L"AppClose");
   EXPECT_TRUE(closedDuringTheWait);
   EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"});
+}
+
+// A log whose every line may wait for its file.
+class LogThatMayWait final : public Log {
+ public:
+  std::function<void()> onWrite;
+  bool on() const override { return true; }
+  void Write(std::wstring_view) override {
+    if (onWrite) onWrite();
+  }
+};
+
+TEST_F(ModuleLifeTest, AppCloseClosesTheWayToTheHostBeforeAnythingThatMayWait) {
+  Configure(kWinLirc, L"1312");
+  platform_.existingWindow = 1312;
+  LogThatMayWait log;
+  ModuleLife module(platform_, host_, log);
+  module.StartUp({L"/Mod"});
+  platform_.processes.processes = {{9, L"winlirc.exe"}};
+  platform_.processes.endsAfterWaits = 1;
+  // Meanwhile the channel's thread would begin the next write.
+  std::vector<std::string> foundItOpen;
+  const auto look = [&](const char* what) {
+    return [&, what] {
+      if (!host_.closed) foundItOpen.push_back(what);
+    };
+  };
+  log.onWrite = look("a line of the log");
+  platform_.onStopWatching = look("ending the watch of WinLIRC");
+  platform_.processes.duringWait = look("closing WinLIRC");
+  module.OnHostText(L"AppClose");
+  EXPECT_EQ(foundItOpen, std::vector<std::string>{});
+  EXPECT_TRUE(host_.closed);
 }
 
 TEST_F(ModuleLifeTest, UnloadingClosesTheWayToTheHostWhateverEndsTheModule) {
