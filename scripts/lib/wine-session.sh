@@ -29,7 +29,10 @@ wine_session_start() {
   export WINEPREFIX=$WINE_SESSION_PREFIX
   export WINEDEBUG=-all
   # No Mono or Gecko install prompt: it would block a new prefix for good.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # And no debugger for a program that crashes: it would attach and hold the
+  # test until its timeout, where without it the program ends at once and
+  # the test fails at once.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
   # Wine takes its ANSI code page from the locale; 1252 is what a German or
   # English Windows has, and what the tests expect.
   export LANG=C.UTF-8 LC_ALL=C.UTF-8
