@@ -20,6 +20,7 @@ namespace {
 
 using testing::ClientSize;
 using testing::ExpectedControl;
+using testing::ExpectedClientSize;
 using testing::ExpectedLayout;
 using testing::PlaceInParent;
 using testing::Rect;
@@ -115,7 +116,7 @@ TEST_F(RunningProgram, ALongNameOnTwoFunctionsIsSaidWhole) {
 // The program is dpi-aware: it is laid out in the screen's real pixels, not
 // drawn at 96 dpi and blown up.
 TEST_F(RunningProgram, EveryControlStandsWhereTheLayoutSaysAtTheScreensDpi) {
-  EXPECT_EQ(ClientSize(window_), Scaled({0, 0, 498, 373}, dpi_));
+  EXPECT_EQ(ClientSize(window_), Scaled(ExpectedClientSize(), dpi_));
   for (const ExpectedControl& c : ExpectedLayout()) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.id));
     const Rect place = PlaceInParent(Control(c.id));

@@ -40,6 +40,7 @@ namespace {
 using testing::ClassOf;
 using testing::ClientSize;
 using testing::ExpectedControl;
+using testing::ExpectedClientSize;
 using testing::ExpectedLayout;
 using testing::Font;
 using testing::PlaceInParent;
@@ -145,7 +146,7 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
   keys[3] = L"KEY_BACK";
   Make(L"C:\\Programme\\WinLIRC\\winlirc.exe", keys);
   ASSERT_EQ(::GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 96) << "this test's numbers are for 96 dpi";
-  EXPECT_EQ(ClientSize(window_), (Rect{0, 0, 498, 373}));
+  EXPECT_EQ(ClientSize(window_), ExpectedClientSize());
 
   std::set<HWND> seen;
   for (const ExpectedControl& c : ExpectedLayout()) {
@@ -331,7 +332,7 @@ TEST_F(WindowTest, OnAScreenOf144DpiEverythingGrowsByHalfAndTheFontsWithIt) {
   Make();
   RECT suggested{40, 30, 800, 650};
   ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-  EXPECT_EQ(ClientSize(window_), (Rect{0, 0, 747, 560}));
+  EXPECT_EQ(ClientSize(window_), Scaled(ExpectedClientSize(), 144));
   RECT frame;
   ::GetWindowRect(window_, &frame);
   EXPECT_EQ(frame.left, 40);
@@ -510,7 +511,8 @@ TEST_F(WindowTest, TheLinesSayAllOfItForLongButtonNamesAt96And144Dpi) {
   Make();
   for (const int dpi : {96, 144}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
-    RECT suggested{40, 30, 40 + 747 * dpi / 144, 30 + 560 * dpi / 144};
+    const Rect size = Scaled(ExpectedClientSize(), dpi);
+    RECT suggested{40, 30, 40 + size.width, 30 + size.height};
     ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     const HWND line = Control(id::kButtonMeaning);
     RECT box;
