@@ -34,6 +34,7 @@
 // the product's flags, so the difference to Tastwerk is what Tastwerk does,
 // not how it was compiled.
 #include "util/command_line_win.h"
+#include "util/unique_event_win.h"
 #include "util/windows_win.h"
 
 #include "handle32_win.h"
@@ -51,6 +52,10 @@
 #include <vector>
 
 namespace {
+
+using tastwerk::EventReset;
+using tastwerk::UniqueEvent;
+using tastwerk::WaitForFirst;
 
 constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr DWORD kConnectDeadlineMs = 30'000;
@@ -204,16 +209,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 // resets as the wait ends, so no call is spent on resetting it: a read that
 // leaves data behind sets it again.
 bool ReadOnSocketEvents() {
-  const HANDLE events[] = {::CreateEventW(nullptr, FALSE, FALSE, nullptr), ::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-  const bool ok = events[0] != nullptr && events[1] != nullptr &&
-                  ::WSAEventSelect(g_link.socket, events[0], FD_READ | FD_CLOSE) == 0;
+  const UniqueEvent socketEvent(EventReset::kAuto);
+  const UniqueEvent other(EventReset::kAuto);
+  const bool ok = socketEvent && other && ::WSAEventSelect(g_link.socket, socketEvent.get(), FD_READ | FD_CLOSE) == 0;
   while (ok && !g_link.ended) {
-    if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) continue;
+    if (WaitForFirst({socketEvent.get(), other.get()}) != 0) continue;
     while (ReadOnce()) {
     }
-  }
-  for (const HANDLE event : events) {
-    if (event != nullptr) ::CloseHandle(event);
   }
   return ok;
 }
