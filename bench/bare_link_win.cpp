@@ -10,8 +10,8 @@
 //                      bytes. Without it each line is written as it came.
 //   --check none|poll  poll: before each text, ask whether the host's window
 //                      is empty (WM_GETTEXT) and, while it is not, ask again
-//                      10 ms later, 255 times at most: the host takes one
-//                      text at a time
+//                      a poll interval later, for as long as Tastwerk waits
+//                      for an empty window: the host takes one text at a time
 //   --read blocking|messages|events
 //                      recv in a loop on a blocking socket; socket
 //                      notifications as window messages (WSAAsyncSelect) on
@@ -34,6 +34,7 @@
 // the product's flags, so the difference to Tastwerk is what Tastwerk does,
 // not how it was compiled.
 #include "util/command_line_win.h"
+#include "util/timings.h"
 #include "util/unique_event_win.h"
 #include "util/windows_win.h"
 
@@ -59,8 +60,10 @@ using tastwerk::WaitForFirst;
 
 constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr DWORD kConnectDeadlineMs = 30'000;
-constexpr int kMaxPolls = 255;
-constexpr DWORD kPollIntervalMs = 10;
+// The host's protocol as Tastwerk keeps it: a poll each interval, until the
+// wait for an empty window is over.
+constexpr int kMaxPolls = static_cast<int>(tastwerk::timing::kEmptyWindowWait / tastwerk::timing::kHostPoll);
+constexpr DWORD kPollIntervalMs = static_cast<DWORD>(tastwerk::timing::kHostPoll.count());
 
 struct Options {
   HWND host = nullptr;

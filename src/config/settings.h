@@ -37,7 +37,7 @@ KeyMap ReadKeyMap(IniStore& ini, const std::wstring& settingsFile);
 // "Diagnose", set with a text editor. Anything else leaves it off.
 bool ReadLogSwitch(IniStore& ini, const std::wstring& settingsFile);
 
-// Writes the 14 button names in table order, then the WinLIRC path, and
+// Writes the button names in table order, then the WinLIRC path, and
 // touches no other section or key. False as soon as one value fails.
 bool WriteSettings(IniStore& ini, const std::wstring& settingsFile, const KeyMap& keyMap,
                    const std::wstring& winLircPath);

@@ -15,9 +15,9 @@ struct SaveResult {
   DWORD error = ERROR_SUCCESS;  // why not, as the system said it
 };
 
-// Writes the 15 values into a copy of `settingsFile` beside it, with the same
-// profile functions as every other write, so other sections and keys stay as
-// they were; then puts the copy in the file's place in one step. Creates no
+// Writes a value for each function and the WinLIRC path into a copy of
+// `settingsFile` beside it, with the same profile functions as every other
+// write, so other sections and keys stay as they were; then puts the copy in the file's place in one step. Creates no
 // folder. On failure the old file is as it was and no copy is left behind.
 SaveResult SaveSettingsFile(const std::wstring& settingsFile, const KeyMap& keyMap, const std::wstring& winLircPath);
 

@@ -46,7 +46,7 @@ void HostWindow::WaitForWork() {
   // Without its events (the system had none to give) the thread looks
   // again a poll interval later rather than spinning.
   if (!wake_ || !socketEvent_ || !WaitForFirst({wake_.get(), socketEvent_.get()})) {
-    ::Sleep(static_cast<DWORD>(HostChannel::kPollInterval.count()));
+    ::Sleep(static_cast<DWORD>(timing::kHostPoll.count()));
   }
 }
 

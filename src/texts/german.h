@@ -30,7 +30,7 @@ inline constexpr std::wstring_view kHint =
     L"gew\u00fcnschte Taste auf der Fernbedienung dr\u00fccken und dann den Button der "
     L"gew\u00fcnschten Funktion dr\u00fccken.";
 
-// The labels beside the 14 functions' buttons, which the function table
+// The labels beside the functions' buttons, which the function table
 // names.
 namespace label {
 inline constexpr std::wstring_view kBeenden = L"Beenden";

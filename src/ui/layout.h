@@ -54,7 +54,7 @@ inline constexpr int kButtonMeaningTop = kBottomRowTop - 30;
 // The window ends a margin below the bottom row.
 inline constexpr int kClientHeightTwips = kBottomRowTop + kButtonHeight + 60;
 
-// The settings' controls, in keyboard order: the 14 function buttons, the
+// The settings' controls, in keyboard order: the function buttons, the
 // path box, "...", "Konfiguration speichern", "löschen", then the labels,
 // which take no focus.
 std::vector<LayoutRow> SettingsLayout();

@@ -316,7 +316,7 @@ class OldModuleOfAGoneHost {
 
 // The jukebox came back with a new window before its old module's watch
 // saw the old one go. That module would look only at its next tick, up to
-// 5 s on: the new start tells it to look now. The old module is the test's,
+// timing::kHostWatch on: the new start tells it to look now. The old module is the test's,
 // so that what it is told can be seen.
 TEST_F(ComesBackTest, TheJukeboxsNewStartTellsTheModuleOfItsGoneWindowToLookAtOnce) {
   Configure(L"");

@@ -9,6 +9,7 @@
 #include "ui/layout.h"
 #include "util/failed_check.h"
 #include "util/file_path.h"
+#include "util/timings.h"
 #include "winlirc/process_system_win.h"
 #include "winlirc/supervision.h"
 
@@ -39,9 +40,9 @@ using testing::PollUntil;
 using testing::ReferenceHost;
 
 
-// The host watch looks every 5 s, so the program ends within that of the
-// host's window being gone; one second more for a loaded machine.
-inline constexpr double kEndsAfterHostGoneSeconds = 6;
+// The host watch looks every timing::kHostWatch, so the program ends within
+// that of the host's window being gone; one second more for a loaded machine.
+inline constexpr double kEndsAfterHostGoneSeconds = timing::kHostWatch.count() / 1000.0 + 1;
 
 inline std::wstring ControlText(HWND window, int id) {
   wchar_t text[512] = {};

@@ -65,7 +65,7 @@ class FakeLink final : public PressFlow::Platform, public Connection {
 
   // Lets `ms` pass on the window's thread: every timer that falls due
   // meanwhile fires, in the order of the clock, and so does the host watch
-  // every 5 s from 0.
+  // every timing::kHostWatch from 0.
   void Pass(PressFlow& flow, int ms) {
     const int end = now + ms;
     for (;;) {

@@ -4,6 +4,7 @@
 #include "fake_sender.h"
 #include "recording_log.h"
 #include "fake_processes.h"
+#include "reconnect_delays.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,7 @@ TEST_F(ModuleLifeTest, UnloadsOnceWhateverArrivesWhileWinLircIsBeingClosed) {
     host_.Send(L"CtrlLauter");  // a button pressed meanwhile
   };
   module_.OnHostText(L"AppClose");
-  EXPECT_EQ(handled, kCloseAttempts);
+  EXPECT_EQ(handled, timing::kCloseLooks);
   EXPECT_EQ(platform_.destroyed, 1);
   EXPECT_EQ(platform_.processes.terminated.size(), 1u);
   EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"}) << "nothing after the unload began";
@@ -499,12 +500,11 @@ TEST_F(ModuleLifeTest, EveryWayOfEndingMarksTheEndBeforeItTakesTime) {
   }
 }
 
-TEST(ReconnectDelay, GrowsFrom250MsTo2SAndStartsOverAfterASuccess) {
+TEST(ReconnectDelay, GrowsFromTheFirstToTheLongestAndStartsOverAfterASuccess) {
   ReconnectDelay delay;
-  const int expected[] = {250, 500, 1000, 2000, 2000, 2000};
-  for (int ms : expected) EXPECT_EQ(delay.Next(), ms);
+  for (int ms : testing::DoublingReconnectDelays(6)) EXPECT_EQ(delay.Next(), ms);
   delay.Reset();
-  EXPECT_EQ(delay.Next(), 250);
+  EXPECT_EQ(delay.Next(), testing::DoublingReconnectDelays(1)[0]);
 }
 
 }  // namespace
