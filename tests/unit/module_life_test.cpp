@@ -357,28 +357,29 @@ TEST_F(ModuleLifeTest, AWinLircWeStartedIsStartedAgainAfterACrashNeverAfterItsUs
   }
 }
 
-TEST_F(ModuleLifeTest, AWinLircThatDiesAtEveryStartIsStartedFiveTimesInTenMinutesAndThenLeftEnded) {
+TEST_F(ModuleLifeTest, AWinLircThatDiesAtEveryStartIsStartedAsOftenAsItsWindowAllowsAndThenLeftEnded) {
   using namespace std::chrono_literals;
+  constexpr auto kStarts = static_cast<std::size_t>(timing::kWinLircStartsPerWindow);
   Configure(kWinLirc, L"1312");
   platform_.existingWindow = 1312;
   module_.StartUp({L"/Mod"});
-  for (int end = 1; end <= 8; ++end) {
+  for (std::size_t end = 1; end <= kStarts + 3; ++end) {
     platform_.now += 200ms;
     module_.OnWinLircEnded(3);
-    if (platform_.restartsScheduled.size() == static_cast<std::size_t>(end)) {
-      platform_.now += 1000ms;
+    if (platform_.restartsScheduled.size() == end) {
+      platform_.now += timing::kWinLircRestartDelay;
       module_.OnWinLircRestartDue();
     }
   }
-  EXPECT_EQ(platform_.processes.started.size(), 5u) << "never a loop";
-  EXPECT_EQ(platform_.restartsScheduled.size(), 4u);
+  EXPECT_EQ(platform_.processes.started.size(), kStarts) << "never a loop";
+  EXPECT_EQ(platform_.restartsScheduled.size(), kStarts - 1);
   ASSERT_FALSE(platform_.ends.empty());
   EXPECT_EQ(platform_.ends.back(), WinLircEnd::kAtItsStart) << "the status line says it ended at its start";
 
-  // Ten minutes after the first of them a crash is mended again.
-  platform_.now += 10min;
+  // A window's length after the first of them a crash is mended again.
+  platform_.now += timing::kWinLircStartsWindow;
   module_.OnWinLircEnded(3);
-  EXPECT_EQ(platform_.restartsScheduled.size(), 5u);
+  EXPECT_EQ(platform_.restartsScheduled.size(), kStarts);
 }
 
 TEST_F(ModuleLifeTest, ClosingWinLircOnAppCloseIsNoCrashNorIsAnEndThatComesAfter) {

@@ -37,7 +37,7 @@ TEST(InitPaths, BuildsTheHostFoldersBelowApplicationData) {
   EXPECT_EQ(InitPaths(L"").SettingsFile(), L"\\Klangbolt 6\\Module\\Fernbedienung.ini");
 }
 
-TEST(Settings, SavesTheFourteenButtonsInTableOrderThenThePathAndReadsThemBack) {
+TEST(Settings, SavesEachFunctionsButtonInTableOrderThenThePathAndReadsThemBack) {
   FakeIni ini;
   KeyMap keys;
   keys[12] = L"VOL_UP";

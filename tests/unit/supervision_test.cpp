@@ -66,7 +66,7 @@ TEST(CloseApp, SeesTheProcessGoAtTheNextLook) {
   EXPECT_EQ(system.pumps, 1);
 }
 
-TEST(CloseApp, GivesUpAfterTenWaitsHavingAskedOnce) {
+TEST(CloseApp, GivesUpAfterItsCloseLooksHavingAskedOnce) {
   FakeProcesses system;
   system.processes = {{5, L"winlirc.exe"}};
   system.processesIgnoreTermination = true;

@@ -66,7 +66,7 @@ TEST_F(IniTest, HugeValuesAndBinaryGarbageReadAsCutOrEmptyTexts) {
   EXPECT_EQ(ReadKeyMap(ini_, file_), KeyMap{});
 }
 
-TEST_F(IniTest, AFirstSaveWritesAllFifteenValuesWithOneByteUmlauts) {
+TEST_F(IniTest, AFirstSaveWritesEveryFunctionAndThePathWithOneByteUmlauts) {
   ASSERT_TRUE(WriteSettings(ini_, file_, KeyMap{}, L""));
   const std::string content = Content();
   EXPECT_NE(content.find("Gew\xe4hlteSpielen=\r\n"), std::string::npos) << content;

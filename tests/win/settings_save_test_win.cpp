@@ -30,7 +30,7 @@ class SaveTest : public ::testing::Test {
   ProfileIniStore ini_;
 };
 
-TEST_F(SaveTest, AFirstSaveWritesTheFifteenValuesAndLeavesOnlyTheFile) {
+TEST_F(SaveTest, AFirstSaveWritesEveryFunctionAndThePathAndLeavesOnlyTheFile) {
   KeyMap keys;
   keys[0] = L"KEY_POWER";
   keys[12] = L"Lautst\u00e4rke+";
