@@ -3,9 +3,9 @@
 // object provides the platform through ModulePlatform.
 #pragma once
 
-#include "app/run_mode.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "copies/run_mode.h"
 #include "host/host_sender.h"
 #include "remote/functions.h"
 #include "texts/german.h"

@@ -1,6 +1,7 @@
 #include "app/module_parts_win.h"
 
-#include "app/run_mode_mark_win.h"
+#include "copies/copy_messages_win.h"
+#include "copies/run_mode_mark_win.h"
 #include "remote/number_format.h"
 #include "texts/german.h"
 #include "ui/button_meaning.h"
@@ -99,7 +100,7 @@ LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       // Messages registered by name, as those another copy of ours sends.
       if (message >= 0xC000 && message <= 0xFFFF) {
-        if (message == HowItStandsMessage()) return TellHowItStands();
+        if (IsHowItStands(message)) return TellHowItStands();
         if (OnMessageOfAnotherCopy(message, wParam, lParam)) return 0;
       }
       return ::DefWindowProcW(window_, message, wParam, lParam);
@@ -283,12 +284,12 @@ void ModuleParts::WinLircEnded(WinLircEnd how) {
 }
 
 bool ModuleParts::OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == ModuleWaitsMessage()) {
-    waiting_.Says(static_cast<DWORD>(lParam), wParam != 0);
+  if (const std::optional<ModuleWaits> news = ReadModuleWaits(message, wParam, lParam)) {
+    waiting_.Says(news->processId, news->waits);
     settings_.ShowModuleWaits(waiting_.AnyWaits());
     return true;
   }
-  if (message == LookAtYourHostMessage()) {
+  if (IsLookAtYourHost(message)) {
     if (runMode_ == RunMode::kModule) module_->OnHostWatchTick();
     return true;
   }

@@ -6,10 +6,9 @@
 #pragma once
 
 #include "app/module_life.h"
-#include "app/press_flow.h"
-#include "app/waiting_copies_win.h"
-#include "app/winlirc_status.h"
 #include "config/ini_file_win.h"
+#include "copies/waiting_copies_win.h"
+#include "flow/press_flow.h"
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
 #include "ui/settings_panel_win.h"
@@ -19,6 +18,7 @@
 #include "winlirc/process_system_win.h"
 #include "winlirc/process_watch_win.h"
 #include "winlirc/winlirc_socket_win.h"
+#include "winlirc/winlirc_status.h"
 
 #include <memory>
 #include <optional>

@@ -11,7 +11,7 @@
 // pumps them. Timers only record that they run; the test fires them.
 #pragma once
 
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 #include "fake_host_port.h"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 // object does.
 #pragma once
 
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 #include "util/timings.h"
 
 #include <cstdint>

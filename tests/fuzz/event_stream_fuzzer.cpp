@@ -5,7 +5,7 @@
 // a command is only ever sent for a line that is an event line (at least
 // four fields, a hexadecimal code, a button name); every command starts
 // with "Ctrl"; the partial line never outgrows its bound.
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 #include "fake_link.h"
 #include "fake_sender.h"
 #include "recording_log.h"

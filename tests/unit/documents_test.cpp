@@ -2,9 +2,9 @@
 // waits; they are written by hand, so they drift from the code unless
 // something compares them. This reads them from the source tree and holds
 // them to the code's own texts and times.
-#include "app/winlirc_status.h"
 #include "texts/german.h"
 #include "util/timings.h"
+#include "winlirc/winlirc_status.h"
 
 #include <gtest/gtest.h>
 

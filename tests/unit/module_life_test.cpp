@@ -1,6 +1,6 @@
 #include "app/module_life.h"
 
-#include "app/reconnect.h"
+#include "flow/reconnect.h"
 #include "fake_sender.h"
 #include "recording_log.h"
 #include "fake_processes.h"

@@ -2,7 +2,7 @@
 // their two threads, against a WinLIRC connection that keeps only the
 // promises Windows documents (see documented_socket.h). The test's own
 // thread is the window's: it pumps the posted messages and fires timers.
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 #include "host/host_channel.h"
 
 #include "digit_presses.h"

@@ -1,4 +1,4 @@
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 
 #include "digit_presses.h"
 #include "fake_link.h"

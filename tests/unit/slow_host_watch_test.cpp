@@ -1,4 +1,4 @@
-#include "app/slow_host_watch.h"
+#include "flow/slow_host_watch.h"
 #include "util/timings.h"
 
 #include <gtest/gtest.h>

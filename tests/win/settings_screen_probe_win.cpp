@@ -2,7 +2,7 @@
 // that script starts the program in a Wine set to some dpi, presses a button
 // with the real lircd, runs this, and then takes the screenshot. The name
 // pressed and the dpi come in the environment.
-#include "app/einstellungen_win.h"
+#include "copies/copy_messages_win.h"
 #include "texts/german.h"
 #include "util/library_function_win.h"
 
@@ -41,7 +41,7 @@ class RunningProgram : public ::testing::Test {
     ASSERT_FALSE(pressed_.empty()) << "TASTWERK_PRESSED names the button pressed on the remote";
     ASSERT_GT(dpi_, 0) << "TASTWERK_DPI gives the screen's dpi";
     ASSERT_TRUE(testing::PollUntil(
-        [&] { return (window_ = ::FindWindowW(Einstellungen::kClassName, german::kWindowTitle)) != nullptr; },
+        [&] { return (window_ = ::FindWindowW(kCopyWindowClass, german::kWindowTitle)) != nullptr; },
         testing::kUiDeadline));
   }
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }

@@ -3,18 +3,19 @@
 // that made it), what the line under the path box says, and the file dialog
 // it opens.
 #include "app/einstellungen_win.h"
-#include "app/run_mode_mark_win.h"
-#include "app/winlirc_status.h"
+#include "copies/copy_messages_win.h"
+#include "copies/run_mode_mark_win.h"
 #include "texts/german.h"
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
+#include "ui/layout_control_win.h"
 #include "ui/layout_fonts_win.h"
 #include "util/failed_check.h"
-#include "util/wait_win.h"
 #include "util/thread_check.h"
 #include "util/unique_handle_win.h"
-#include "ui/layout_control_win.h"
+#include "util/wait_win.h"
 #include "util/windows_win.h"
+#include "winlirc/winlirc_status.h"
 
 #include "expected_layout.h"
 #include "narrow.h"
@@ -106,7 +107,7 @@ class WindowTest : public ::testing::Test {
     PumpWaitingMessages();
   }
   static BOOL CALLBACK FindOurs(HWND window, LPARAM found) {
-    if (ClassOf(window) != Einstellungen::kClassName) return TRUE;
+    if (ClassOf(window) != kCopyWindowClass) return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }

@@ -11,8 +11,8 @@
 // the socket is touched only under it; none of them waits for the host.
 #pragma once
 
-#include "app/reconnect.h"
-#include "app/slow_host_watch.h"
+#include "flow/reconnect.h"
+#include "flow/slow_host_watch.h"
 #include "host/host_sender.h"
 #include "remote/functions.h"
 #include "remote/host_command.h"

@@ -1,4 +1,4 @@
-#include "app/winlirc_status.h"
+#include "winlirc/winlirc_status.h"
 
 namespace tastwerk {
 

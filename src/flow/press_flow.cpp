@@ -1,4 +1,4 @@
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 
 #include "remote/event_line.h"
 #include "remote/host_command.h"
