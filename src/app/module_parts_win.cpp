@@ -191,9 +191,9 @@ void ModuleParts::WinLircStarted(const std::wstring& path, WinLircStart outcome)
 // Only the settings window shows it; as the module, nobody would see it.
 void ModuleParts::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
 
-void ModuleParts::StartTimer(PressFlow::Timer timer, int ms) {
+void ModuleParts::StartTimer(PressFlow::Timer timer, std::chrono::milliseconds period) {
   windowThread_.Check("StartTimer");
-  if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(ms), nullptr);
+  if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(period.count()), nullptr);
 }
 
 Notice ModuleParts::ConnectionEnded() { return WindowNotice(window_, kConnectionEndedMessage); }

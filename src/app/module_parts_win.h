@@ -86,7 +86,7 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   void DestroyWindow() override;
 
   // PressFlow::Platform, called under the flow's lock.
-  void StartTimer(PressFlow::Timer timer, int ms) override;
+  void StartTimer(PressFlow::Timer timer, std::chrono::milliseconds period) override;
   void StopTimer(PressFlow::Timer timer) override;
   Notice ConnectionEnded() override;
 

@@ -224,7 +224,7 @@ void PressFlow::LogLine(std::string_view line, std::wstring_view outcome) {
 }
 
 void PressFlow::ScheduleReconnect() {
-  const int delay = reconnectDelay_.Next();
+  const std::chrono::milliseconds delay = reconnectDelay_.Next();
   if (log_.on()) log_.Write(german::log::NextAttemptIn(delay));
   platform_.StartTimer(Timer::kReconnect, delay);
 }
@@ -246,7 +246,7 @@ void PressFlow::Follow(SlowHostWatch::Step step) {
       break;
     case SlowHostWatch::Step::kStartLooking:
       if (log_.on()) log_.Write(german::log::kHostIsSlow);
-      platform_.StartTimer(Timer::kStuckHostLook, kStuckHostLookMs);
+      platform_.StartTimer(Timer::kStuckHostLook, timing::kStuckHostLook);
       break;
     case SlowHostWatch::Step::kStopLooking:
       if (log_.on()) log_.Write(german::log::kHostTookEverything);

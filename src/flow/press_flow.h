@@ -64,9 +64,9 @@ class PressFlow final : public Feeder {
   class Platform {
    public:
     virtual ~Platform() = default;
-    // A timer fires every `ms` until it is stopped. Called on the window's
-    // thread only.
-    virtual void StartTimer(Timer timer, int ms) = 0;
+    // A timer fires every `period` until it is stopped. Called on the
+    // window's thread only.
+    virtual void StartTimer(Timer timer, std::chrono::milliseconds period) = 0;
     virtual void StopTimer(Timer timer) = 0;
     // Posted, with the connection, when the flow finds the connection's
     // end while reading: the window's thread then hears of it as the
@@ -78,10 +78,8 @@ class PressFlow final : public Feeder {
   // take texts), nothing more is read: the lines then wait in the
   // connection, where TCP holds them back, instead of in our memory.
   static constexpr std::size_t kMaxWaitingLines = 64;
-  // Once the host is slow to take a text, it is looked at until it has
-  // taken all.
-  static constexpr int kStuckHostLookMs = static_cast<int>(timing::kStuckHostLook.count());
-  static constexpr int kLooksUntilStuck = SlowHostWatch::kLooksUntilStuck;
+  // Once the host is slow to take a text, it is looked at every
+  // timing::kStuckHostLook until it has taken all.
   // A flood must not keep a thread busy for long: 16 helpings a look, or a
   // feed, at most.
   static constexpr int kHelpingsPerStuckLook = 16;

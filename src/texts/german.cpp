@@ -153,7 +153,9 @@ std::wstring NoConnection(std::uint16_t port) {
   return std::wstring(kNoConnection) + L" Verbindungen auf Port " + std::to_wstring(port) + L" an?)";
 }
 
-std::wstring NextAttemptIn(int ms) { return std::wstring(kNextAttemptIn) + L" " + std::to_wstring(ms) + L" ms"; }
+std::wstring NextAttemptIn(std::chrono::milliseconds delay) {
+  return std::wstring(kNextAttemptIn) + L" " + std::to_wstring(delay.count()) + L" ms";
+}
 
 std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcome) {
   return L"von WinLIRC: " + Quoted(escapedLine) + L" -> " + std::wstring(outcome);

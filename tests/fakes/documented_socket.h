@@ -14,6 +14,7 @@
 #include "flow/press_flow.h"
 #include "fake_host_port.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -79,10 +80,10 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
     return running_.count(timer) != 0;
   }
   // How often `timer` fires; 0 while it does not run.
-  int Period(Timer timer) {
+  std::chrono::milliseconds Period(Timer timer) {
     std::lock_guard lock(mutex_);
     const auto found = running_.find(timer);
-    return found == running_.end() ? 0 : found->second;
+    return found == running_.end() ? std::chrono::milliseconds{0} : found->second;
   }
   std::uintptr_t current() {
     std::lock_guard lock(mutex_);
@@ -168,9 +169,9 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
         },
         this, 0);
   }
-  void StartTimer(Timer timer, int ms) override {
+  void StartTimer(Timer timer, std::chrono::milliseconds period) override {
     std::lock_guard lock(mutex_);
-    running_[timer] = ms;
+    running_[timer] = period;
   }
   void StopTimer(Timer timer) override {
     std::lock_guard lock(mutex_);
@@ -201,7 +202,7 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
   FakeHostPort& port_;
   std::mutex mutex_;
   std::deque<std::function<void(PressFlow&)>> queue_;
-  std::map<Timer, int> running_;
+  std::map<Timer, std::chrono::milliseconds> running_;
   std::string onAccept_;
   std::string unread_;
   std::uintptr_t connection_ = 0;

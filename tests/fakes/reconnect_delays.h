@@ -5,15 +5,16 @@
 #include "util/timings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace tastwerk::testing {
 
-inline std::vector<int> DoublingReconnectDelays(int count) {
-  std::vector<int> delays;
+inline std::vector<std::chrono::milliseconds> DoublingReconnectDelays(int count) {
+  std::vector<std::chrono::milliseconds> delays;
   auto next = timing::kFirstReconnect;
   for (int i = 0; i < count; ++i) {
-    delays.push_back(static_cast<int>(next.count()));
+    delays.push_back(next);
     next = std::min(2 * next, timing::kLongestReconnect);
   }
   return delays;

@@ -503,7 +503,9 @@ TEST_F(ModuleLifeTest, EveryWayOfEndingMarksTheEndBeforeItTakesTime) {
 
 TEST(ReconnectDelay, GrowsFromTheFirstToTheLongestAndStartsOverAfterASuccess) {
   ReconnectDelay delay;
-  for (int ms : testing::DoublingReconnectDelays(6)) EXPECT_EQ(delay.Next(), ms);
+  for (const std::chrono::milliseconds expected : testing::DoublingReconnectDelays(6)) {
+    EXPECT_EQ(delay.Next(), expected);
+  }
   delay.Reset();
   EXPECT_EQ(delay.Next(), testing::DoublingReconnectDelays(1)[0]);
 }

@@ -144,7 +144,8 @@ TEST_F(ModulePresses, WithoutTheSocketsEventAnEndToldTwiceEndsTheConnectionOnce)
   socket_.PeerSends("BEGIN\nSIGHUP\nEND\n", /*thenEnds=*/true);
   socket_.PumpMessages(flow_);
   EXPECT_EQ(log_.LinesStartingWith(german::log::kConnectionEnded).size(), 1u);
-  EXPECT_EQ(socket_.Period(Timer::kReconnect), 250) << "the first attempt after a loss comes quickly";
+  EXPECT_EQ(socket_.Period(Timer::kReconnect), timing::kFirstReconnect)
+      << "the first attempt after a loss comes quickly";
 }
 
 TEST_F(ModulePresses, WithoutTheSocketsEventTheChannelStillReadsOnOnceAFullQueueHasDrained) {

@@ -220,7 +220,7 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForTheLooksUntilStuckLosesTheNewestPr
     link.unread.push_back(DigitLines(1, 200));
     flow.OnHostIsSlow();  // the channel's thread says the host did not take the first text at once
     flow.OnHostIsSlow();  // and again for the next: one watch
-    EXPECT_EQ(link.running[Timer::kStuckHostLook], timing::kStuckHostLook.count()) << c.behaviour;
+    EXPECT_EQ(link.running[Timer::kStuckHostLook], timing::kStuckHostLook) << c.behaviour;
     for (int look = 1; look <= timing::kLooksUntilStuck; ++look) {
       EXPECT_EQ(link.unread.size(), 1u) << c.behaviour << ", look " << look;
       if (c.hostTakesATextEachLook) {
@@ -308,8 +308,8 @@ TEST_F(PressFlowTest, ReconnectsAfterTheFirstDelayDoublingToTheLongestAndQuickly
   Tell(flow_, News::kClosed);  // WinLIRC went away after a while
   link_.attemptsStart = false;  // not even a socket: tried again too
   flow_.OnTimer(Timer::kReconnect);
-  std::vector<int> again = DoublingReconnectDelays(5);
-  for (const int delay : DoublingReconnectDelays(2)) again.push_back(delay);
+  std::vector<std::chrono::milliseconds> again = DoublingReconnectDelays(5);
+  for (const std::chrono::milliseconds delay : DoublingReconnectDelays(2)) again.push_back(delay);
   EXPECT_EQ(link_.reconnectDelays, again);
 }
 
@@ -496,7 +496,7 @@ class SlowHostScene {
           flow_.OnHostIsSlow();
           break;
         case '.':
-          link.Pass(flow_, static_cast<int>(timing::kStuckHostLook.count()));
+          link.Pass(flow_, timing::kStuckHostLook);
           break;
         case 't':
           host.Take(1);
@@ -667,7 +667,7 @@ TEST_F(PressFlowTest, AnEndWhoseNoticeIsNotTakenIsStillEndedAndMadeAgain) {
     }
     EXPECT_EQ(link.endsTold, 1) << c.where;
     EXPECT_EQ(link.closes, 1) << c.where << ": the connection is ended";
-    EXPECT_EQ(link.reconnectDelays, std::vector<int>{250}) << c.where << ": and made again";
+    EXPECT_EQ(link.reconnectDelays, testing::DoublingReconnectDelays(1)) << c.where << ": and made again";
   }
 }
 
@@ -689,7 +689,7 @@ TEST_F(PressFlowTest, AfterAnUntoldEndIsTakenUpTheConnectionMadeSinceStays) {
   Tell(flow, News::kConnected);
   for (int tick = 0; tick < 3; ++tick) flow.OnHostWatchTick();
   EXPECT_EQ(link.closes, 1) << "the new connection is not ended";
-  EXPECT_EQ(link.reconnectDelays, std::vector<int>{250});
+  EXPECT_EQ(link.reconnectDelays, testing::DoublingReconnectDelays(1));
   link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
   flow.Feed();
   EXPECT_EQ(host.sent, std::vector<std::wstring>{L"CtrlLauter"}) << "and its presses arrive";

@@ -206,9 +206,9 @@ TEST_F(WindowTest, ATimerAskedForFromAnotherThreadIsReportedThere) {
   wrongThreadCalls.clear();
   const WrongThreadHandler before = SetWrongThreadHandler(RecordWrongThread);
   auto& flowPlatform = static_cast<PressFlow::Platform&>(program_->parts());
-  flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000);
+  flowPlatform.StartTimer(PressFlow::Timer::kReconnect, std::chrono::minutes(1));
   flowPlatform.StopTimer(PressFlow::Timer::kReconnect);
-  std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000); }).join();
+  std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, std::chrono::minutes(1)); }).join();
   std::thread([&] { static_cast<ModulePlatform&>(program_->parts()).SetHostWatch(false); }).join();
   SetWrongThreadHandler(before);
   EXPECT_EQ(wrongThreadCalls, (std::vector<std::string>{"StartTimer", "SetHostWatch"}));
@@ -221,9 +221,9 @@ TEST_F(WindowDeathTest, ATimerAskedForFromAnotherThreadEndsTheProgramNamingTheCa
   program_.emplace();
   ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr), RunMode::kModule));
   auto& flowPlatform = static_cast<PressFlow::Platform&>(program_->parts());
-  EXPECT_EXIT(std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000); }).join(),
-              ::testing::ExitedWithCode(kFailedCheckExitCode),
-              "Tastwerk: StartTimer called on a thread it must not run on");
+  EXPECT_EXIT(
+      std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, std::chrono::minutes(1)); }).join(),
+      ::testing::ExitedWithCode(kFailedCheckExitCode), "Tastwerk: StartTimer called on a thread it must not run on");
 }
 
 TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
