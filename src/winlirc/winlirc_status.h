@@ -56,7 +56,7 @@ static_assert(timing::ReconnectDelaysBefore(kAttemptsWhileStarting) >= std::chro
                   timing::ReconnectDelaysBefore(kAttemptsWhileStarting) <= std::chrono::milliseconds{6000},
               "the status line says \"wird gestartet\" for about six seconds");
 
-inline constexpr std::array<WinLircStatusRow, 9> kWinLircStatusRows{{
+inline constexpr auto kWinLircStatusRows = std::to_array<WinLircStatusRow>({
     // A connection is what counts, whoever listens: even a WinLIRC we could
     // not start, or did not find, may have been started by the user.
     {WinLircState::kConnected, german::status::kConnected, [](const WinLircFacts& f) { return f.connected; }},
@@ -84,7 +84,7 @@ inline constexpr std::array<WinLircStatusRow, 9> kWinLircStatusRows{{
                                                   f.failuresSinceStart < kAttemptsWhileStarting);
      }},
     {WinLircState::kNoConnection, german::status::kNoConnection, [](const WinLircFacts&) { return true; }},
-}};
+});
 
 // The German line the settings window shows for `state`.
 std::wstring_view StatusText(WinLircState state);
