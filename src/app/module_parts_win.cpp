@@ -63,6 +63,7 @@ ModuleParts::ModuleParts(HWND window, HWND appComm, HINSTANCE instance, RunMode 
 }
 
 LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  windowThread_.Check("ModuleParts::HandleMessage");
   switch (message) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
@@ -184,6 +185,7 @@ void ModuleParts::OnSocket(WPARAM wParam, LPARAM lParam) {
 }
 
 void ModuleParts::WinLircStarted(const std::wstring& path, WinLircStart outcome) {
+  windowThread_.Check("WinLircStarted");
   status_.Started(path, outcome);
   ShowWinLircStatus();
 }
@@ -256,6 +258,7 @@ void ModuleParts::MarkEnding() {
 }
 
 void ModuleParts::WatchStartedWinLirc() {
+  windowThread_.Check("WatchStartedWinLirc");
   if (!window_) return;
   if (!winLircWatch_.Watch(processes_.TakeStartedProcess(), WindowNotice(window_, kWinLircEndedMessage)) &&
       log_->on()) {
@@ -278,7 +281,13 @@ void ModuleParts::ScheduleWinLircRestart(std::chrono::milliseconds delay) {
   if (window_) ::SetTimer(window_, kWinLircRestartTimer, static_cast<UINT>(delay.count()), nullptr);
 }
 
+void ModuleParts::StopWatchingWinLirc() {
+  windowThread_.Check("StopWatchingWinLirc");
+  winLircWatch_.Stop();
+}
+
 void ModuleParts::WinLircEnded(WinLircEnd how) {
+  windowThread_.Check("WinLircEnded");
   status_.Ended(how);
   ShowWinLircStatus();
 }

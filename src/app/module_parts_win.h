@@ -47,20 +47,21 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   ReceivedKeyView& ReceivedKeys() { return settings_; }
 
  private:
-  void OnAppCommChange();
-  void OnSocket(WPARAM wParam, LPARAM lParam);
-  void OnTimer(UINT_PTR timer);
-  void OnCommand(int id, int code);
-  void ShowWinLircStatus();
-  void OnWinLircEnded(WPARAM watch);
+  // The window's messages come on its thread, which these need.
+  void OnAppCommChange() TW_REQUIRES(windowThread_);
+  void OnSocket(WPARAM wParam, LPARAM lParam) TW_REQUIRES(windowThread_);
+  void OnTimer(UINT_PTR timer) TW_REQUIRES(windowThread_);
+  void OnCommand(int id, int code) TW_REQUIRES(windowThread_);
+  void ShowWinLircStatus() TW_REQUIRES(windowThread_);
+  void OnWinLircEnded(WPARAM watch) TW_REQUIRES(windowThread_);
   // The watch's report, if the system would not post it, at the window's
   // next look.
-  void TakeUpAnUntoldWinLircEnd();
+  void TakeUpAnUntoldWinLircEnd() TW_REQUIRES(windowThread_);
   // A user's second start asks how the module stands: the answer waits in
   // a hidden control, whose handle is the message's result.
-  LRESULT TellHowItStands();
+  LRESULT TellHowItStands() TW_REQUIRES(windowThread_);
   // A registered message of another copy of ours; false for any other.
-  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam);
+  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam) TW_REQUIRES(windowThread_);
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
@@ -74,10 +75,10 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   void SetHostWatch(bool on) override;
   void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile) override;
   // Does what the user did in the settings window.
-  void ActOn(const PanelReport& report);
+  void ActOn(const PanelReport& report) TW_REQUIRES(windowThread_);
   void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;
   void WatchStartedWinLirc() override;
-  void StopWatchingWinLirc() override { winLircWatch_.Stop(); }
+  void StopWatchingWinLirc() override;
   void ScheduleWinLircRestart(std::chrono::milliseconds delay) override;
   void WinLircEnded(WinLircEnd how) override;
   std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
@@ -111,12 +112,14 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   std::optional<WinLircSocket> socket_;
   // Used by the window's thread and the host channel's.
   std::optional<PressFlow> flow_;
-  WinLircStatus status_;
+  // These are the window thread's alone.
+  WinLircStatus status_ TW_GUARDED_BY(windowThread_);
   // The WinLIRC we started, until it ends or we close it ourselves.
-  ProcessWatch winLircWatch_;
+  ProcessWatch winLircWatch_ TW_GUARDED_BY(windowThread_);
   // The module starts waiting behind the settings window.
-  WaitingCopies waiting_;
-  HWND howItStands_ = nullptr;  // made when a second start first asks; a child of the window
+  WaitingCopies waiting_ TW_GUARDED_BY(windowThread_);
+  // Made when a second start first asks; a child of the window.
+  HWND howItStands_ TW_GUARDED_BY(windowThread_) = nullptr;
 };
 
 }  // namespace tastwerk
