@@ -223,10 +223,16 @@ void ModuleParts::SetHostWatch(bool on) {
   }
 }
 
-void ModuleParts::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap,
-                                 const std::wstring& settingsFile) {
+void ModuleParts::UseSettings(const Settings& settings, const ModulePaths& paths) {
+  if (settings.log) log_->Open(paths.LogFile());
+  flow_->UseKeyMap(settings.keyMap);
+  settingsRead_ = settings;
+  settingsFile_ = paths.SettingsFile();
+}
+
+void ModuleParts::ShowSettings() {
   flow_->ShowNamesIn(settings_);
-  settings_.Show(winLircPath, keyMap, settingsFile);
+  settings_.Show(settingsRead_, settingsFile_);
   // The settings window has no host to watch, but looks as often at what
   // no message may tell it.
   if (window_) ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);

@@ -68,11 +68,11 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   ProcessSystem& Processes() override { return processes_; }
   void ConnectWinLirc() override;
   void CloseWinLirc() override;
-  void UseKeyMap(const KeyMap& keyMap) override { flow_->UseKeyMap(keyMap); }
+  void UseSettings(const Settings& settings, const ModulePaths& paths) override;
   void UseHostWindow(std::int32_t hostWindow) override;
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;
-  void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile) override;
+  void ShowSettings() override;
   // Does what the user did in the settings window.
   void ActOn(const PanelReport& report);
   void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;
@@ -82,7 +82,6 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   void WinLircEnded(WinLircEnd how) override;
   std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
   void MarkEnding() override;
-  void StartLog(const std::wstring& path) override { log_->Open(path); }
   void DestroyWindow() override;
 
   // PressFlow::Platform, called under the flow's lock.
@@ -98,6 +97,9 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   const HWND appComm_;
   SettingsPanel settings_;
   ProfileIniStore ini_;
+  // As read at start-up, for the settings window.
+  Settings settingsRead_;
+  std::wstring settingsFile_;
   Win32ProcessSystem processes_;
   // Off unless the settings turn it on; shared with the host channel's
   // thread.
