@@ -68,10 +68,10 @@ LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case kSocketMessage:
-      OnSocket(wParam, lParam);
+      if (const std::optional<ConnectionNews> news = WinLircSocket::NewsIn(lParam)) OnConnectionNews(wParam, *news);
       return 0;
     case kConnectionEndedMessage:
-      OnSocket(wParam, WSAMAKESELECTREPLY(FD_CLOSE, 0));
+      OnConnectionNews(wParam, ConnectionNews{ConnectionEvent::kClose, 0});
       return 0;
     case kHostIsSlowMessage:
       flow_->OnHostIsSlow();
@@ -157,30 +157,8 @@ void ModuleParts::OnTimer(UINT_PTR timer) {
   if (timer == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostLook);
 }
 
-void ModuleParts::OnSocket(WPARAM wParam, LPARAM lParam) {
-  PressFlow::News news;
-  switch (WSAGETSELECTEVENT(lParam)) {
-    case FD_CONNECT:
-      news = WSAGETSELECTERROR(lParam) == 0 ? PressFlow::News::kConnected : PressFlow::News::kConnectFailed;
-      break;
-    case FD_READ:
-      news = PressFlow::News::kData;
-      break;
-    case FD_CLOSE:
-      news = PressFlow::News::kClosed;
-      break;
-    default:
-      return;
-  }
-  if (!flow_->OnNews(static_cast<std::uintptr_t>(wParam), news)) return;
-  if (news == PressFlow::News::kConnected) {
-    status_.Connected();
-  } else if (news != PressFlow::News::kData) {
-    status_.NotConnected();
-  } else {
-    return;
-  }
-  ShowWinLircStatus();
+void ModuleParts::OnConnectionNews(WPARAM connection, const ConnectionNews& news) {
+  if (flow_->OnNews(static_cast<std::uintptr_t>(connection), news) && status_.Heard(news)) ShowWinLircStatus();
 }
 
 void ModuleParts::WinLircStarted(const std::wstring& path, WinLircStart outcome) {

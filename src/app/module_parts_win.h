@@ -48,7 +48,7 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
 
  private:
   void OnAppCommChange();
-  void OnSocket(WPARAM wParam, LPARAM lParam);
+  void OnConnectionNews(WPARAM connection, const ConnectionNews& news);
   void OnTimer(UINT_PTR timer);
   void OnCommand(int id, int code);
   void ShowWinLircStatus();

@@ -54,9 +54,6 @@ using LineDecoder = std::function<std::wstring(std::string_view)>;
 class PressFlow final : public Feeder {
  public:
   enum class Timer { kReconnect, kStuckHostLook };
-  // What the connection's news on the window's thread says.
-  enum class News { kConnected, kConnectFailed, kData, kClosed };
-
   using Read = ConnectionRead;
 
   // The window's side of the flow: its timers, and how it hears of an end
@@ -104,8 +101,9 @@ class PressFlow final : public Feeder {
   void Connect() TW_EXCLUDES(lock_);
   // News of a connection, from the window's message queue. Returns whether
   // it was about the current connection (news of one closed since is
-  // dropped).
-  bool OnNews(std::uintptr_t connection, News news) TW_EXCLUDES(lock_);
+  // dropped). The log names the system's reason for a failed connect or a
+  // broken connection.
+  bool OnNews(std::uintptr_t connection, ConnectionNews news) TW_EXCLUDES(lock_);
   void OnTimer(Timer timer) TW_EXCLUDES(lock_);
   // The host did not take a text at once: it is watched from now on, and
   // if it is stuck WinLIRC is read on (ReadOnDroppingTheNewest). Called on
@@ -136,7 +134,8 @@ class PressFlow final : public Feeder {
  private:
   void StartConnecting() TW_REQUIRES(lock_);
   void OnConnected() TW_REQUIRES(lock_);
-  void OnClosed() TW_REQUIRES(lock_);
+  // `error` is the system's reason for the end; 0 for none.
+  void OnClosed(std::uint32_t error) TW_REQUIRES(lock_);
   // Reads helpings until nothing waits or a line goes to the host (which
   // calls Feed again once it is delivered). A read that got bytes but made
   // nothing to send must read on: Windows signals the end of a connection
