@@ -7,18 +7,19 @@
 
 #include "app/module_life.h"
 #include "config/ini_file_win.h"
+#include "copies/how_it_stands_win.h"
 #include "copies/waiting_copies_win.h"
 #include "flow/press_flow.h"
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
 #include "ui/settings_panel_win.h"
+#include "ui/winlirc_status_line.h"
 #include "util/file_log_win.h"
 #include "util/thread_check.h"
 #include "util/windows_win.h"
 #include "winlirc/process_system_win.h"
 #include "winlirc/process_watch_win.h"
 #include "winlirc/winlirc_socket_win.h"
-#include "winlirc/winlirc_status.h"
 
 #include <memory>
 #include <optional>
@@ -51,7 +52,6 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   void OnConnectionNews(WPARAM connection, const ConnectionNews& news);
   void OnTimer(UINT_PTR timer);
   void OnCommand(int id, int code);
-  void ShowWinLircStatus();
   void OnWinLircEnded(WPARAM watch);
   // The watch's report, if the system would not post it, at the window's
   // next look.
@@ -109,16 +109,15 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   std::shared_ptr<HostWindow> hostPort_;
   std::optional<HostChannel> channel_;
   std::optional<ModuleLife> module_;
-  // Only the flow calls the socket, under its lock.
-  std::optional<WinLircSocket> socket_;
-  // Used by the window's thread and the host channel's.
+  // Used by the window's thread and the host channel's. It owns WinLIRC's
+  // socket.
   std::optional<PressFlow> flow_;
-  WinLircStatus status_;
+  WinLircStatusLine statusLine_{settings_};
   // The WinLIRC we started, until it ends or we close it ourselves.
   ProcessWatch winLircWatch_;
   // The module starts waiting behind the settings window.
   WaitingCopies waiting_;
-  HWND howItStands_ = nullptr;  // made when a second start first asks; a child of the window
+  HowItStandsAnswer howItStands_;
 };
 
 }  // namespace tastwerk

@@ -19,6 +19,12 @@ PressFlow::PressFlow(Platform& platform, Connection& connection, HostSender& hos
       decode_(std::move(decode)),
       log_(log) {}
 
+PressFlow::PressFlow(Platform& platform, std::unique_ptr<Connection> connection, HostSender& host, const KeyMap& keyMap,
+                     NumberFormat numbers, LineDecoder decode, Log& log)
+    : PressFlow(platform, *connection, host, keyMap, std::move(numbers), std::move(decode), log) {
+  ownConnection_ = std::move(connection);
+}
+
 void PressFlow::UseKeyMap(const KeyMap& keyMap) {
   Locked lock(lock_);
   keyMap_ = keyMap;

@@ -31,20 +31,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tastwerk {
-
-// The last button the module received and what became of it, for a user who
-// asks how the module stands.
-struct LastPress {
-  std::wstring button;   // empty before the first
-  std::wstring command;  // what went to the host; empty when nothing did
-  SentNothing whyNothing = SentNothing::kButtonUnassigned;
-  std::chrono::system_clock::time_point at;
-};
 
 // Turns one line of bytes into text, in the code page in which button names
 // are also read from and written to the settings file, so that a saved name
@@ -84,8 +76,12 @@ class PressFlow final : public Feeder {
   static constexpr int kHelpingsPerStuckLook = 16;
   static constexpr int kHelpingsPerFeed = 16;
 
-  // The flow holds `connection` and is the only one to call it, always
-  // under its lock.
+  // The flow owns `connection`: nobody else has it to call, and the flow
+  // calls it only under its lock.
+  PressFlow(Platform& platform, std::unique_ptr<Connection> connection, HostSender& host, const KeyMap& keyMap,
+            NumberFormat numbers, LineDecoder decode, Log& log);
+  // A connection that the caller keeps, for a test that looks at its fake
+  // from outside; the flow still calls it only under its lock.
   PressFlow(Platform& platform, Connection& connection, HostSender& host, const KeyMap& keyMap, NumberFormat numbers,
             LineDecoder decode, Log& log);
 
@@ -162,6 +158,7 @@ class PressFlow final : public Feeder {
 
   WaitLock lock_{LockRank::kFlow};
   Platform& platform_ TW_GUARDED_BY(lock_);
+  std::unique_ptr<Connection> ownConnection_;  // empty when the caller keeps it
   Connection& connection_ TW_GUARDED_BY(lock_);
   const Notice connectionEnded_;
   // The flow's news and timers come on the window's thread.

@@ -8,6 +8,7 @@
 #include "remote/number_format.h"
 #include "ui/layout_fonts_win.h"
 #include "ui/received_key_view.h"
+#include "ui/winlirc_status_line.h"
 #include "ui/window_dpi_win.h"
 #include "util/dialog_keys_win.h"
 #include "util/windows_win.h"
@@ -25,7 +26,7 @@ struct PanelReport {
   std::wstring winLircPath;  // the program chosen, for kWinLircChosen
 };
 
-class SettingsPanel final : public ReceivedKeyView {
+class SettingsPanel final : public ReceivedKeyView, public StatusLineView {
  public:
   // The window the controls go into. The controls wait for the first Show:
   // started by the host, nobody ever sees them.
@@ -39,7 +40,7 @@ class SettingsPanel final : public ReceivedKeyView {
   // does with the assignments as the window shows them.
   void ShowReceivedKey(const std::wstring& buttonName) override;
   // WinLIRC's state in one line; kept until the controls exist.
-  void ShowStatus(std::wstring_view text);
+  void ShowStatus(std::wstring_view text) override;
   // The host has started its module while this window is open, and that
   // copy waits for it to close (or gave up waiting).
   void ShowModuleWaits(bool waits);

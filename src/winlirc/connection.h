@@ -33,8 +33,8 @@ struct ConnectionNews {
 };
 
 // WinLIRC's connection as the flow of presses uses it: one at a time, made
-// again after each end. The flow holds it and calls it only under its lock,
-// so it need not be thread-safe; nothing else calls it.
+// again after each end. The flow owns it and calls it only under its lock,
+// so it need not be thread-safe.
 class Connection {
  public:
   virtual ~Connection() = default;
