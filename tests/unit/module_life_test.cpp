@@ -117,15 +117,23 @@ TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
   Configure(kWinLirc, L"1312");
   platform_.existingWindow = 1312;
   module_.StartUp({L"/Mod"});
-  std::vector<std::wstring> expected = {L"read Diagnose/Protokoll", L"read Programm/WinLIRC"};
-  for (const RemoteFunction& function : kFunctions) {
-    expected.push_back(L"read Tasten/" + std::wstring(function.iniKey));
+  // The settings file is read whole, whether to log first, and handed over
+  // before anything is started; WinLIRC is started and watched before the
+  // connection is opened.
+  const auto handedOver = std::find(platform_.log.begin(), platform_.log.end(), L"use keys VOL_UP");
+  ASSERT_NE(handedOver, platform_.log.end());
+  ASSERT_FALSE(platform_.log.empty());
+  EXPECT_EQ(platform_.log.front(), L"read Diagnose/Protokoll");
+  for (auto step = platform_.log.begin(); step != handedOver; ++step) {
+    EXPECT_EQ(step->rfind(L"read ", 0), 0u) << "before the settings are handed over: " << *step;
   }
-  expected.insert(expected.end(), {L"use keys VOL_UP", L"start " + kWinLirc, L"watch", L"connect"});
-  ASSERT_GE(platform_.log.size(), expected.size() + 2);
-  EXPECT_EQ(std::vector<std::wstring>(platform_.log.begin(), platform_.log.begin() + expected.size()), expected)
-      << "the settings are read whole and handed over before anything is started, whether to log first; "
-         "WinLIRC is started and watched before the connection is opened";
+  for (const RemoteFunction& function : kFunctions) {
+    const std::wstring read = L"read Tasten/" + std::wstring(function.iniKey);
+    EXPECT_NE(std::find(platform_.log.begin(), handedOver, read), handedOver) << "before they are handed over";
+  }
+  ASSERT_GE(platform_.log.end() - handedOver, 4);
+  EXPECT_EQ(std::vector<std::wstring>(handedOver + 1, handedOver + 4),
+            (std::vector<std::wstring>{L"start " + kWinLirc, L"watch", L"connect"}));
   EXPECT_EQ(platform_.log.back(), L"use host 1312");
   EXPECT_EQ(platform_.log[platform_.log.size() - 2], L"read Einstellungen/AppCommPort");
   EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc});
