@@ -149,9 +149,20 @@ std::wstring Connecting(std::uint16_t port) {
   return std::wstring(kConnecting) + std::to_wstring(port) + L" wird aufgebaut";
 }
 
-std::wstring NoConnection(std::uint16_t port) {
-  return std::wstring(kNoConnection) + L" Verbindungen auf Port " + std::to_wstring(port) + L" an?)";
+namespace {
+
+std::wstring WithReason(std::wstring text, std::uint32_t error) {
+  return error == 0 ? text : text + L"; " + ErrorNumber(error);
 }
+
+}  // namespace
+
+std::wstring NoConnection(std::uint16_t port, std::uint32_t error) {
+  return WithReason(std::wstring(kNoConnection) + L" Verbindungen auf Port " + std::to_wstring(port) + L" an?)",
+                    error);
+}
+
+std::wstring ConnectionEnded(std::uint32_t error) { return WithReason(std::wstring(kConnectionEnded), error); }
 
 std::wstring NextAttemptIn(std::chrono::milliseconds delay) {
   return std::wstring(kNextAttemptIn) + L" " + std::to_wstring(delay.count()) + L" ms";

@@ -233,7 +233,9 @@ std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within);
 
 // WinLIRC, the connection.
 std::wstring Connecting(std::uint16_t port);
-std::wstring NoConnection(std::uint16_t port);
+// `error` is the system's reason, named unless it is 0.
+std::wstring NoConnection(std::uint16_t port, std::uint32_t error);
+std::wstring ConnectionEnded(std::uint32_t error);
 std::wstring NextAttemptIn(std::chrono::milliseconds delay);
 inline constexpr std::wstring_view kNoEventForTheConnection =
     L"WinLIRC: Das System meldet Neues von der Verbindung nicht \u00fcber ein Ereignis, sondern als Fenstermeldungen";

@@ -124,7 +124,7 @@ class ModuleFixture : public ::testing::Test {
   std::wstring SettingsFile() const { return moduleDir_ + L"\\Fernbedienung.ini"; }
 
   void Configure(const std::wstring& winLircPath, KeyMap keys = {}) {
-    ASSERT_TRUE(WriteSettings(ini_, SettingsFile(), keys, winLircPath));
+    ASSERT_TRUE(WriteSettings(ini_, SettingsFile(), {.winLircPath = winLircPath, .keyMap = keys}));
   }
 
   // The diagnostic log: where it goes, and the one key that turns it on.

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "flow/press_flow.h"
+#include "connection_news.h"
 #include "fake_host_port.h"
 
 #include <chrono>
@@ -28,7 +29,6 @@ namespace tastwerk {
 
 class DocumentedSocket final : public PressFlow::Platform, public Connection {
  public:
-  using News = PressFlow::News;
   using Timer = PressFlow::Timer;
 
   // `channelPort` holds the socket's event as the host channel's thread
@@ -195,7 +195,7 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
     if (newRead) Post(connection_, News::kData);
     if (newEnd) Post(connection_, News::kClosed);
   }
-  void Post(std::uintptr_t connection, News news) {
+  void Post(std::uintptr_t connection, ConnectionNews news) {
     queue_.push_back([connection, news](PressFlow& flow) { flow.OnNews(connection, news); });
   }
 

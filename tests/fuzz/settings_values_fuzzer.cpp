@@ -185,12 +185,13 @@ bool HasLineBreak(std::wstring_view value) { return value.find(L'\n') != std::ws
 // move another one.
 void SaveAndReadBack(ProfileFiles& ini, const tastwerk::KeyMap& keys, const std::wstring& path) {
   using namespace tastwerk;
-  if (!WriteSettings(ini, L"s.ini", keys, path)) std::abort();
-  const KeyMap read = ReadKeyMap(ini, L"s.ini");
+  if (!WriteSettings(ini, L"s.ini", {.winLircPath = path, .keyMap = keys})) std::abort();
+  const Settings settings = ReadSettings(ini, L"s.ini");
+  const KeyMap& read = settings.keyMap;
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     if (IniHoldsUnchanged(keys[i]) && read[i] != keys[i]) std::abort();
   }
-  if (IniHoldsUnchanged(path) && ReadWinLircPath(ini, L"s.ini") != path) std::abort();
+  if (IniHoldsUnchanged(path) && settings.winLircPath != path) std::abort();
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 namespace tastwerk {
 namespace {
 
-using News = PressFlow::News;
 using Timer = PressFlow::Timer;
 
 std::wstring Latin1(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }

@@ -1,5 +1,6 @@
 #include "flow/press_flow.h"
 
+#include "connection_news.h"
 #include "digit_presses.h"
 #include "fake_link.h"
 #include "fake_sender.h"
@@ -23,7 +24,6 @@ namespace tastwerk {
 namespace {
 
 using Timer = PressFlow::Timer;
-using News = PressFlow::News;
 
 // Bytes as Latin-1, which is what code page 1252 is for the names used here.
 std::wstring DecodeLatin1(std::string_view bytes) {
@@ -38,7 +38,7 @@ class FakeSettingsWindow final : public ReceivedKeyView {
   void ShowReceivedKey(const std::wstring& name) override { shownNames.push_back(name); }
 };
 
-void Tell(PressFlow& flow, News news) { flow.OnNews(0, news); }
+void Tell(PressFlow& flow, ConnectionNews news) { flow.OnNews(0, news); }
 
 void ConnectAtOnce(PressFlow& flow) {
   flow.Connect();
@@ -382,7 +382,7 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
   EXPECT_EQ(log.lines(), (std::vector<std::wstring>{
                               L"WinLIRC: Verbindung zu 127.0.0.1:" + port + L" wird aufgebaut",
                               L"WinLIRC: keine Verbindung (l\u00e4uft es und nimmt es Verbindungen auf Port " + port +
-                                  L" an?)",
+                                  L" an?); Fehler 10061",
                               L"WinLIRC: n\u00e4chster Versuch in 250 ms",
                               L"WinLIRC: Verbindung zu 127.0.0.1:" + port + L" wird aufgebaut",
                               L"WinLIRC: verbunden",
@@ -402,6 +402,34 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
   Tell(flow, News::kData);
   EXPECT_EQ(log.lines().back(),
             L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
+}
+
+TEST_F(PressFlowTest, TheLogNamesTheSystemsReasonForAFailedConnectAndABrokenConnection) {
+  struct ReasonCase {
+    const char* behaviour;
+    bool connectedFirst;
+    ConnectionNews news;
+    std::wstring line;
+  };
+  const std::wstring noConnection = L"WinLIRC: keine Verbindung (l\u00e4uft es und nimmt es Verbindungen auf Port " +
+                                    std::to_wstring(kWinLircPort) + L" an?)";
+  const ReasonCase cases[] = {
+      {"nothing listens", false, {ConnectionEvent::kConnect, kConnectionRefused}, noConnection + L"; Fehler 10061"},
+      {"no answer in time", false, {ConnectionEvent::kConnect, 10060}, noConnection + L"; Fehler 10060"},
+      {"ended in good order", true, {ConnectionEvent::kClose, 0}, L"WinLIRC hat die Verbindung beendet"},
+      {"reset by the peer", true, {ConnectionEvent::kClose, 10054},
+       L"WinLIRC hat die Verbindung beendet; Fehler 10054"},
+  };
+  for (const ReasonCase& c : cases) {
+    RecordingLog log{true};
+    FakeLink link;
+    PressFlow flow(link, link, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+    flow.Connect();
+    if (c.connectedFirst) Tell(flow, News::kConnected);
+    Tell(flow, c.news);
+    const std::vector<std::wstring> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << c.behaviour;
+  }
 }
 
 // What a user's second start shows of the module: the last button that

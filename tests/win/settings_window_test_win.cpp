@@ -103,7 +103,9 @@ class WindowTest : public ::testing::Test {
     ::EnumThreadWindows(::GetCurrentThreadId(), FindOurs, reinterpret_cast<LPARAM>(&window_));
     ASSERT_TRUE(window_);
     shownAtCreation_ = ::IsWindowVisible(window_) != FALSE;
-    static_cast<ModulePlatform&>(program_->parts()).ShowSettings(winLircPath, keys, L"");
+    ModulePlatform& platform = program_->parts();
+    platform.UseSettings({.winLircPath = winLircPath, .keyMap = keys}, ModulePaths{});
+    platform.ShowSettings();
     PumpWaitingMessages();
   }
   static BOOL CALLBACK FindOurs(HWND window, LPARAM found) {
@@ -238,7 +240,9 @@ TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
     EXPECT_EQ(ReadMark(window_)->mode, mode);
     EXPECT_FALSE(ReadMark(window_)->ending);
     if (mode == RunMode::kSettings) {
-      static_cast<ModulePlatform&>(program_->parts()).ShowSettings(L"", {}, L"");
+      ModulePlatform& platform = program_->parts();
+      platform.UseSettings(Settings{}, ModulePaths{});
+      platform.ShowSettings();
       PumpWaitingMessages();
       EXPECT_TRUE(::IsWindowVisible(window_));
       EXPECT_EQ(ReadMark(window_)->mode, RunMode::kSettings);
