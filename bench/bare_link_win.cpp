@@ -10,8 +10,8 @@
 //                      bytes. Without it each line is written as it came.
 //   --check none|poll  poll: before each text, ask whether the host's window
 //                      is empty (WM_GETTEXT) and, while it is not, ask again
-//                      10 ms later, 255 times at most: the host takes one
-//                      text at a time
+//                      a poll interval later, for as long as Tastwerk waits
+//                      for an empty window: the host takes one text at a time
 //   --read blocking|messages|events
 //                      recv in a loop on a blocking socket; socket
 //                      notifications as window messages (WSAAsyncSelect) on
@@ -34,6 +34,8 @@
 // the product's flags, so the difference to Tastwerk is what Tastwerk does,
 // not how it was compiled.
 #include "util/command_line_win.h"
+#include "util/timings.h"
+#include "util/unique_event_win.h"
 #include "util/windows_win.h"
 
 #include "handle32_win.h"
@@ -52,10 +54,16 @@
 
 namespace {
 
+using tastwerk::EventReset;
+using tastwerk::UniqueEvent;
+using tastwerk::WaitForFirst;
+
 constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr DWORD kConnectDeadlineMs = 30'000;
-constexpr int kMaxPolls = 255;
-constexpr DWORD kPollIntervalMs = 10;
+// The host's protocol as Tastwerk keeps it: a poll each interval, until the
+// wait for an empty window is over.
+constexpr int kMaxPolls = static_cast<int>(tastwerk::timing::kEmptyWindowWait / tastwerk::timing::kHostPoll);
+constexpr DWORD kPollIntervalMs = static_cast<DWORD>(tastwerk::timing::kHostPoll.count());
 
 struct Options {
   HWND host = nullptr;
@@ -204,16 +212,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 // resets as the wait ends, so no call is spent on resetting it: a read that
 // leaves data behind sets it again.
 bool ReadOnSocketEvents() {
-  const HANDLE events[] = {::CreateEventW(nullptr, FALSE, FALSE, nullptr), ::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-  const bool ok = events[0] != nullptr && events[1] != nullptr &&
-                  ::WSAEventSelect(g_link.socket, events[0], FD_READ | FD_CLOSE) == 0;
+  const UniqueEvent socketEvent(EventReset::kAuto);
+  const UniqueEvent other(EventReset::kAuto);
+  const bool ok = socketEvent && other && ::WSAEventSelect(g_link.socket, socketEvent.get(), FD_READ | FD_CLOSE) == 0;
   while (ok && !g_link.ended) {
-    if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) continue;
+    if (WaitForFirst({socketEvent.get(), other.get()}) != 0) continue;
     while (ReadOnce()) {
     }
-  }
-  for (const HANDLE event : events) {
-    if (event != nullptr) ::CloseHandle(event);
   }
   return ok;
 }

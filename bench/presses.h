@@ -20,7 +20,7 @@ struct Press {
 };
 
 // The buttons the presses use: the ten digits and one name for each of the
-// fourteen functions, with the command bytes the host receives for each.
+// functions, with the command bytes the host receives for each.
 std::vector<std::pair<std::string, std::string>> Buttons();
 
 // Presses of those buttons in a shuffled order, each a new press (repeat

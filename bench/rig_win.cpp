@@ -63,7 +63,7 @@ bool Rig::Prepare() {
   // No WinLIRC to start: the server is started by us, and an empty path
   // makes Tastwerk neither start nor close one.
   tastwerk::ProfileIniStore ini;
-  if (!tastwerk::WriteSettings(ini, paths.SettingsFile(), BenchKeyMap(), L"")) {
+  if (!tastwerk::WriteSettings(ini, paths.SettingsFile(), {.keyMap = BenchKeyMap()})) {
     std::cerr << "tastwerk-bench: cannot write the settings file\n";
     return false;
   }

@@ -1,5 +1,6 @@
 #include "run_description_win.h"
 
+#include "util/timings.h"
 #include "util/windows_win.h"
 
 #include <ctime>
@@ -22,8 +23,10 @@ void DescribeRun(Report& report, const Sizes& sizes, bool smoke) {
   report.header = {
       std::string("run: ") + date + ", " + std::to_string(system.dwNumberOfProcessors) + " cores, Wine " + wine,
       "floor: a bare program that does the host's protocol and nothing else: reads the socket and, for each "
-      "line, asks whether the host's window is empty (WM_GETTEXT, again every 10 ms while it is not, 255 times "
-      "at most) and writes the frame Tastwerk writes (WM_SETTEXT)",
+      "line, asks whether the host's window is empty (WM_GETTEXT, again every " +
+          std::to_string(tastwerk::timing::kHostPoll.count()) + " ms while it is not, " +
+          std::to_string(tastwerk::timing::kEmptyWindowWait / tastwerk::timing::kHostPoll) +
+          " times at most) and writes the frame Tastwerk writes (WM_SETTEXT)",
       "bare relay: writes each line into the host's window as it comes, without asking",
       "all built with the same flags and measured in the same run, taking turns; each figure is the median of " +
           std::to_string(sizes.runs) + (sizes.runs == 1 ? " run" : " runs, with their spread (min–max)"),

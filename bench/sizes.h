@@ -29,7 +29,7 @@ inline constexpr Sizes kFullRun{3, 1000, 5, 3, 10'000, 10'000, 3000, 10'000, 200
 inline constexpr Sizes kSmokeRun{1, 200, 1, 2, 300, 300, 500, 1000, 300, 1};
 
 // Tastwerk gives up waiting for a host that keeps its text after this long
-// and writes anyway (255 polls 10 ms apart); a quiet spell longer than that
+// and writes anyway (timing::kEmptyWindowWait); a quiet spell longer than that
 // means nothing more is coming.
 inline constexpr std::chrono::milliseconds kQuietAfterStall{4000};
 static_assert(kQuietAfterStall > tastwerk::timing::kEmptyWindowWait + tastwerk::timing::kHostPoll,

@@ -23,7 +23,7 @@ bool TastwerkLog::Switch(bool on) {
   if (on) {
     tastwerk::ProfileIniStore ini;
     return ini.Write(settingsFile_, tastwerk::kDiagnosisSection, tastwerk::kLogKey, L"1") &&
-           tastwerk::ReadLogSwitch(ini, settingsFile_);
+           tastwerk::ReadSettings(ini, settingsFile_).log;
   }
   // The section is the bench's own and holds only that key, so it goes with
   // it, and the file is again the one the log-off runs read.

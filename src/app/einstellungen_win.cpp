@@ -1,6 +1,7 @@
 #include "app/einstellungen_win.h"
 
-#include "app/run_mode_mark_win.h"
+#include "copies/copy_messages_win.h"
+#include "copies/run_mode_mark_win.h"
 #include "texts/german.h"
 #include "ui/layout.h"
 #include "ui/layout_control_win.h"
@@ -21,7 +22,7 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_TASTWERK));
   windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kClassName;
+  windowClass.lpszClassName = kCopyWindowClass;
   // A second window in the same process (tests make several) shares the class.
   if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
@@ -33,7 +34,7 @@ bool Einstellungen::Create(HINSTANCE instance, RunMode mode) {
   // it its size, for the dpi of the screen it is on.
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  if (!::CreateWindowExW(kExStyle, kClassName, german::kWindowTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+  if (!::CreateWindowExW(kExStyle, kCopyWindowClass, german::kWindowTitle, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
                          owner_.get(), nullptr, instance, this)) {
     return false;
   }

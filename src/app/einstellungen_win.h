@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/module_parts_win.h"
-#include "app/run_mode.h"
+#include "copies/run_mode.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
@@ -16,8 +16,6 @@ namespace tastwerk {
 
 class Einstellungen final {
  public:
-  static constexpr wchar_t kClassName[] = L"TastwerkEinstellungen";
-
   Einstellungen() = default;
   // The host channel's thread stops feeding before anything it uses goes.
   ~Einstellungen();

@@ -2,7 +2,7 @@
 // for the jukebox host. "/Mod" runs it as the host's hidden module; without
 // it, it opens the settings window.
 #include "app/einstellungen_win.h"
-#include "app/second_start_win.h"
+#include "copies/second_start_win.h"
 #include "util/command_line_win.h"
 #include "util/dialog_keys_win.h"
 #include "util/windows_win.h"

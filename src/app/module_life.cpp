@@ -9,17 +9,15 @@ namespace tastwerk {
 
 void ModuleLife::StartUp(const std::vector<std::wstring>& arguments) {
   paths_ = InitPaths(platform_.ApplicationDataFolder());
-  if (ReadLogSwitch(platform_.Ini(), paths_.SettingsFile())) platform_.StartLog(paths_.LogFile());
+  settings_ = ReadSettings(platform_.Ini(), paths_.SettingsFile());
+  platform_.UseSettings(settings_, paths_);
   const RunMode mode = ChooseRunMode(arguments);
-  winLircPath_ = ReadWinLircPath(platform_.Ini(), paths_.SettingsFile());
   const WinLircStartResult winLirc = StartWinLircAndSaySo();
   if (log_.on()) LogStart(mode, winLirc);
   platform_.ConnectWinLirc();
-  keyMap_ = ReadKeyMap(platform_.Ini(), paths_.SettingsFile());
-  platform_.UseKeyMap(keyMap_);
 
   if (mode == RunMode::kSettings) {
-    platform_.ShowSettings(winLircPath_, keyMap_, paths_.SettingsFile());
+    platform_.ShowSettings();
     return;
   }
   hostWindow_ = ReadHostWindow(platform_.Ini(), paths_.HostFile());
@@ -41,7 +39,7 @@ void ModuleLife::LogStart(RunMode mode, const WinLircStartResult& winLirc) {
                  ? german::log::StartsAsModule(TASTWERK_VERSION_TEXT, paths_.SettingsFile(), paths_.HostFile())
                  : german::log::StartsWithTheSettingsWindow(TASTWERK_VERSION_TEXT, paths_.SettingsFile(),
                                                             paths_.HostFile()));
-  if (winLircPath_.empty()) {
+  if (settings_.winLircPath.empty()) {
     log_.Write(german::log::kNoProgramChosen);
     return;
   }
@@ -53,13 +51,13 @@ void ModuleLife::LogOutcome(const WinLircStartResult& winLirc) {
     LogRefusal(winLirc);
     return;
   }
-  log_.Write(winLirc.outcome == WinLircStart::kAlreadyRunning ? german::log::AlreadyRunning(winLircPath_)
-             : winLirc.outcome == WinLircStart::kStarted      ? german::log::Started(winLircPath_)
-                                                              : german::log::NotFound(winLircPath_));
+  log_.Write(winLirc.outcome == WinLircStart::kAlreadyRunning ? german::log::AlreadyRunning(settings_.winLircPath)
+             : winLirc.outcome == WinLircStart::kStarted      ? german::log::Started(settings_.winLircPath)
+                                                              : german::log::NotFound(settings_.winLircPath));
 }
 
 void ModuleLife::LogRefusal(const WinLircStartResult& winLirc) {
-  log_.Write(german::log::CannotBeStarted(winLircPath_, winLirc.refusal));
+  log_.Write(german::log::CannotBeStarted(settings_.winLircPath, winLirc.refusal));
 }
 
 void ModuleLife::OnHostText(const std::wstring& text) {
@@ -80,8 +78,8 @@ void ModuleLife::OnHostText(const std::wstring& text) {
   // Closing WinLIRC waits up to a second, handling messages; a second
   // "AppClose" or the host watch arriving meanwhile must not start another.
   if (!winLircWasRunning_) {
-    const bool closed = CloseApp(platform_.Processes(), GetFileName(winLircPath_));
-    if (log_.on() && !winLircPath_.empty()) {
+    const bool closed = CloseApp(platform_.Processes(), GetFileName(settings_.winLircPath));
+    if (log_.on() && !settings_.winLircPath.empty()) {
       log_.Write(closed ? std::wstring(german::log::kWinLircClosed)
                         : german::log::StillRunsAfterAsked(timing::kClosingWinLirc));
     }
@@ -115,14 +113,14 @@ void ModuleLife::StartChosenWinLirc() {
   restarts_.Forget();
   const WinLircStartResult winLirc = StartWinLircAndSaySo();
   if (!log_.on()) return;
-  log_.Write(german::log::ChosenInTheSettingsWindow(winLircPath_));
+  log_.Write(german::log::ChosenInTheSettingsWindow(settings_.winLircPath));
   // The status line says only that it cannot be started; why is here.
   if (winLirc.outcome == WinLircStart::kRefused) LogRefusal(winLirc);
 }
 
 WinLircStartResult ModuleLife::StartWinLircAndSaySo() {
-  WinLircStartResult winLirc = StartWinLIRC(platform_.Processes(), winLircPath_, winLircWasRunning_);
-  platform_.WinLircStarted(winLircPath_, winLirc.outcome);
+  WinLircStartResult winLirc = StartWinLIRC(platform_.Processes(), settings_.winLircPath, winLircWasRunning_);
+  platform_.WinLircStarted(settings_.winLircPath, winLirc.outcome);
   // Only one we started: one that ran before us is the user's.
   if (winLirc.outcome == WinLircStart::kStarted) {
     restarts_.Started(platform_.Now());

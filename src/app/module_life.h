@@ -3,9 +3,9 @@
 // object provides the platform through ModulePlatform.
 #pragma once
 
-#include "app/run_mode.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "copies/run_mode.h"
 #include "host/host_sender.h"
 #include "remote/functions.h"
 #include "texts/german.h"
@@ -31,16 +31,16 @@ class ModulePlatform {
   // Starts connecting to WinLIRC; does not wait for the outcome.
   virtual void ConnectWinLirc() = 0;
   virtual void CloseWinLirc() = 0;
-  // The assignments as read at start-up, for the presses from now on.
-  virtual void UseKeyMap(const KeyMap& keyMap) = 0;
+  // The settings file as read at start-up, before anything else is done:
+  // the log, the presses and the settings window go by it from now on.
+  virtual void UseSettings(const Settings& settings, const ModulePaths& paths) = 0;
   // The host's window as read from Module.ini, for everything sent later.
   virtual void UseHostWindow(std::int32_t hostWindow) = 0;
   virtual bool HostWindowExists(std::int32_t hostWindow) = 0;
   virtual void SetHostWatch(bool on) = 0;
-  // Shows the settings window with what was read; saving writes
-  // `settingsFile`.
-  virtual void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap,
-                            const std::wstring& settingsFile) = 0;
+  // Shows the settings window with the settings handed over; saving
+  // writes them back into the settings file.
+  virtual void ShowSettings() = 0;
   // What became of starting WinLIRC, at start-up or after the user chose
   // another program, for the settings window's status line.
   virtual void WinLircStarted(const std::wstring& path, WinLircStart outcome) = 0;
@@ -56,8 +56,6 @@ class ModulePlatform {
   // From now on a new start sees that our end has begun, and waits for it
   // instead of ending beside a copy that is going.
   virtual void MarkEnding() = 0;
-  // The user asked for the diagnostic log: it goes to `path` from now on.
-  virtual void StartLog(const std::wstring& path) = 0;
   // Destroys the window; the program ends when its message loop sees that.
   virtual void DestroyWindow() = 0;
 };
@@ -66,10 +64,10 @@ class ModuleLife {
  public:
   ModuleLife(ModulePlatform& platform, HostSender& host, Log& log) : platform_(platform), host_(host), log_(log) {}
 
-  // Everything after the single-instance check, in order: paths, WinLIRC
-  // path, WinLIRC started, connection opened, key map, then the run mode.
-  // The key map is read before the connection's first data can be handled:
-  // this runs inside one message, and data arrives as a later message.
+  // Everything after the single-instance check, in order: paths, the
+  // settings read and handed over, WinLIRC started, connection opened, then
+  // the run mode. The key map is there before the connection's first data
+  // can be handled.
   void StartUp(const std::vector<std::wstring>& arguments);
 
   // A text the host wrote into our box. Only "AppClose", exactly, acts.
@@ -87,7 +85,7 @@ class ModuleLife {
   // is for the log.
   void Unload(std::wstring_view why = german::log::kWhySettingsWindowClosed);
 
-  void SetWinLircPath(std::wstring path) { winLircPath_ = std::move(path); }
+  void SetWinLircPath(std::wstring path) { settings_.winLircPath = std::move(path); }
   // After the user chose another WinLIRC in the settings window.
   void StartChosenWinLirc();
 
@@ -111,10 +109,9 @@ class ModuleLife {
   HostSender& host_;
   Log& log_;
   ModulePaths paths_;
-  std::wstring winLircPath_;
+  Settings settings_;
   std::int32_t hostWindow_ = 0;
   bool registered_ = false;  // "Register" is handed to the host
-  KeyMap keyMap_;
   bool winLircWasRunning_ = false;
   WinLircRestarts restarts_;
   bool closing_ = false;

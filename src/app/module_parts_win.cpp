@@ -1,19 +1,18 @@
 #include "app/module_parts_win.h"
 
-#include "app/run_mode_mark_win.h"
+#include "copies/copy_messages_win.h"
+#include "copies/how_it_stands.h"
+#include "copies/run_mode_mark_win.h"
 #include "remote/number_format.h"
 #include "texts/german.h"
-#include "ui/button_meaning.h"
-#include "ui/layout.h"
 #include "ui/layout_control_win.h"
 #include "ui/resource_ids.h"
 #include "util/ansi_win.h"
 #include "util/file_path.h"
+#include "util/time_of_day_win.h"
 #include "util/timings.h"
 
 #include <shlobj.h>
-
-#include <cwchar>
 
 namespace tastwerk {
 namespace {
@@ -28,22 +27,6 @@ constexpr UINT_PTR kReconnectTimer = 2;
 constexpr UINT_PTR kStuckHostTimer = 3;
 constexpr UINT_PTR kWinLircRestartTimer = 4;  // once, a second after a crash
 
-// "21:04:13", in the user's time zone.
-std::wstring LocalTimeOfDay(std::chrono::system_clock::time_point at) {
-  // The system clock counts from 1970, FILETIME in 100 ns from 1601.
-  constexpr std::uint64_t k1601To1970 = 116444736000000000ULL;
-  const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-      at.time_since_epoch());
-  const std::uint64_t since1601 = k1601To1970 + static_cast<std::uint64_t>(ticks.count());
-  const FILETIME utc{static_cast<DWORD>(since1601), static_cast<DWORD>(since1601 >> 32)};
-  FILETIME local{};
-  SYSTEMTIME time{};
-  if (!::FileTimeToLocalFileTime(&utc, &local) || !::FileTimeToSystemTime(&local, &time)) return L"?";
-  wchar_t text[16];
-  ::swprintf(text, 16, L"%02u:%02u:%02u", time.wHour, time.wMinute, time.wSecond);
-  return text;
-}
-
 UINT_PTR TimerId(PressFlow::Timer timer) {
   return timer == PressFlow::Timer::kReconnect ? kReconnectTimer : kStuckHostTimer;
 }
@@ -55,22 +38,23 @@ ModuleParts::ModuleParts(HWND window, HWND appComm, HINSTANCE instance, RunMode 
   hostPort_ = std::make_shared<HostWindow>(window_, kHostIsSlowMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
   module_.emplace(*this, *channel_, *log_);
-  socket_.emplace(window_, kSocketMessage, hostPort_->SocketEvent());
   // The key map comes with start-up, before any press can arrive.
-  flow_.emplace(*this, *socket_, *channel_, KeyMap{}, UserNumberFormat(), FromAnsi, *log_);
+  flow_.emplace(*this, std::make_unique<WinLircSocket>(window_, kSocketMessage, hostPort_->SocketEvent()), *channel_,
+                KeyMap{}, UserNumberFormat(), FromAnsi, *log_);
   settings_.Attach(window_, instance);
 }
 
 LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  windowThread_.Check("ModuleParts::HandleMessage");
   switch (message) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case kSocketMessage:
-      OnSocket(wParam, lParam);
+      if (const std::optional<ConnectionNews> news = WinLircSocket::NewsIn(lParam)) OnConnectionNews(wParam, *news);
       return 0;
     case kConnectionEndedMessage:
-      OnSocket(wParam, WSAMAKESELECTREPLY(FD_CLOSE, 0));
+      OnConnectionNews(wParam, ConnectionNews{ConnectionEvent::kClose, 0});
       return 0;
     case kHostIsSlowMessage:
       flow_->OnHostIsSlow();
@@ -99,7 +83,7 @@ LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       // Messages registered by name, as those another copy of ours sends.
       if (message >= 0xC000 && message <= 0xFFFF) {
-        if (message == HowItStandsMessage()) return TellHowItStands();
+        if (IsHowItStands(message)) return TellHowItStands();
         if (OnMessageOfAnotherCopy(message, wParam, lParam)) return 0;
       }
       return ::DefWindowProcW(window_, message, wParam, lParam);
@@ -156,43 +140,18 @@ void ModuleParts::OnTimer(UINT_PTR timer) {
   if (timer == kStuckHostTimer) flow_->OnTimer(PressFlow::Timer::kStuckHostLook);
 }
 
-void ModuleParts::OnSocket(WPARAM wParam, LPARAM lParam) {
-  PressFlow::News news;
-  switch (WSAGETSELECTEVENT(lParam)) {
-    case FD_CONNECT:
-      news = WSAGETSELECTERROR(lParam) == 0 ? PressFlow::News::kConnected : PressFlow::News::kConnectFailed;
-      break;
-    case FD_READ:
-      news = PressFlow::News::kData;
-      break;
-    case FD_CLOSE:
-      news = PressFlow::News::kClosed;
-      break;
-    default:
-      return;
-  }
-  if (!flow_->OnNews(static_cast<std::uintptr_t>(wParam), news)) return;
-  if (news == PressFlow::News::kConnected) {
-    status_.Connected();
-  } else if (news != PressFlow::News::kData) {
-    status_.NotConnected();
-  } else {
-    return;
-  }
-  ShowWinLircStatus();
+void ModuleParts::OnConnectionNews(WPARAM connection, const ConnectionNews& news) {
+  if (flow_->OnNews(static_cast<std::uintptr_t>(connection), news)) statusLine_.Heard(news);
 }
 
 void ModuleParts::WinLircStarted(const std::wstring& path, WinLircStart outcome) {
-  status_.Started(path, outcome);
-  ShowWinLircStatus();
+  windowThread_.Check("WinLircStarted");
+  statusLine_.Started(path, outcome);
 }
 
-// Only the settings window shows it; as the module, nobody would see it.
-void ModuleParts::ShowWinLircStatus() { settings_.ShowStatus(StatusText(status_.state())); }
-
-void ModuleParts::StartTimer(PressFlow::Timer timer, int ms) {
+void ModuleParts::StartTimer(PressFlow::Timer timer, std::chrono::milliseconds period) {
   windowThread_.Check("StartTimer");
-  if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(ms), nullptr);
+  if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(period.count()), nullptr);
 }
 
 Notice ModuleParts::ConnectionEnded() { return WindowNotice(window_, kConnectionEndedMessage); }
@@ -222,10 +181,16 @@ void ModuleParts::SetHostWatch(bool on) {
   }
 }
 
-void ModuleParts::ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap,
-                                 const std::wstring& settingsFile) {
+void ModuleParts::UseSettings(const Settings& settings, const ModulePaths& paths) {
+  if (settings.log) log_->Open(paths.LogFile());
+  flow_->UseKeyMap(settings.keyMap);
+  settingsRead_ = settings;
+  settingsFile_ = paths.SettingsFile();
+}
+
+void ModuleParts::ShowSettings() {
   flow_->ShowNamesIn(settings_);
-  settings_.Show(winLircPath, keyMap, settingsFile);
+  settings_.Show(settingsRead_, settingsFile_);
   // The settings window has no host to watch, but looks as often at what
   // no message may tell it.
   if (window_) ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
@@ -255,6 +220,7 @@ void ModuleParts::MarkEnding() {
 }
 
 void ModuleParts::WatchStartedWinLirc() {
+  windowThread_.Check("WatchStartedWinLirc");
   if (!window_) return;
   if (!winLircWatch_.Watch(processes_.TakeStartedProcess(), WindowNotice(window_, kWinLircEndedMessage)) &&
       log_->on()) {
@@ -277,18 +243,23 @@ void ModuleParts::ScheduleWinLircRestart(std::chrono::milliseconds delay) {
   if (window_) ::SetTimer(window_, kWinLircRestartTimer, static_cast<UINT>(delay.count()), nullptr);
 }
 
+void ModuleParts::StopWatchingWinLirc() {
+  windowThread_.Check("StopWatchingWinLirc");
+  winLircWatch_.Stop();
+}
+
 void ModuleParts::WinLircEnded(WinLircEnd how) {
-  status_.Ended(how);
-  ShowWinLircStatus();
+  windowThread_.Check("WinLircEnded");
+  statusLine_.Ended(how);
 }
 
 bool ModuleParts::OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == ModuleWaitsMessage()) {
-    waiting_.Says(static_cast<DWORD>(lParam), wParam != 0);
+  if (const std::optional<ModuleWaits> news = ReadModuleWaits(message, wParam, lParam)) {
+    waiting_.Says(news->processId, news->waits);
     settings_.ShowModuleWaits(waiting_.AnyWaits());
     return true;
   }
-  if (message == LookAtYourHostMessage()) {
+  if (IsLookAtYourHost(message)) {
     if (runMode_ == RunMode::kModule) module_->OnHostWatchTick();
     return true;
   }
@@ -297,24 +268,8 @@ bool ModuleParts::OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lPa
 
 LRESULT ModuleParts::TellHowItStands() {
   if (!window_) return 0;
-  if (!howItStands_) {
-    howItStands_ = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 0, 0, window_,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id::kHowItStands)),
-                                     nullptr, nullptr);
-    if (!howItStands_) return 0;
-  }
-  const LastPress last = flow_->LastPressed();
-  german::box::LastButton button;
-  if (!last.button.empty()) {
-    button.button = last.button;
-    button.outcome = !last.command.empty() ? german::box::Sent(CommandInWindowWords(last.command))
-                     : last.whyNothing == SentNothing::kButtonUnassigned
-                         ? std::wstring(german::box::kNothingSentUnassigned)
-                         : std::wstring(german::box::kNothingSentRepeat);
-    button.time = LocalTimeOfDay(last.at);
-  }
-  ::SetWindowTextW(howItStands_, german::box::HowTheModuleStands(StatusText(status_.state()), button).c_str());
-  return reinterpret_cast<LRESULT>(howItStands_);
+  const std::wstring answer = HowItStands(statusLine_.Text(), flow_->LastPressed(), LocalTimeOfDay);
+  return reinterpret_cast<LRESULT>(howItStands_.Hold(window_, answer));
 }
 
 void ModuleParts::DestroyWindow() {

@@ -6,13 +6,14 @@
 #pragma once
 
 #include "app/module_life.h"
-#include "app/press_flow.h"
-#include "app/waiting_copies_win.h"
-#include "app/winlirc_status.h"
 #include "config/ini_file_win.h"
+#include "copies/how_it_stands_win.h"
+#include "copies/waiting_copies_win.h"
+#include "flow/press_flow.h"
 #include "host/host_channel.h"
 #include "host/host_window_win.h"
 #include "ui/settings_panel_win.h"
+#include "ui/winlirc_status_line.h"
 #include "util/file_log_win.h"
 #include "util/thread_check.h"
 #include "util/windows_win.h"
@@ -47,20 +48,20 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   ReceivedKeyView& ReceivedKeys() { return settings_; }
 
  private:
-  void OnAppCommChange();
-  void OnSocket(WPARAM wParam, LPARAM lParam);
-  void OnTimer(UINT_PTR timer);
-  void OnCommand(int id, int code);
-  void ShowWinLircStatus();
-  void OnWinLircEnded(WPARAM watch);
+  // The window's messages come on its thread, which these need.
+  void OnAppCommChange() TW_REQUIRES(windowThread_);
+  void OnConnectionNews(WPARAM connection, const ConnectionNews& news) TW_REQUIRES(windowThread_);
+  void OnTimer(UINT_PTR timer) TW_REQUIRES(windowThread_);
+  void OnCommand(int id, int code) TW_REQUIRES(windowThread_);
+  void OnWinLircEnded(WPARAM watch) TW_REQUIRES(windowThread_);
   // The watch's report, if the system would not post it, at the window's
   // next look.
-  void TakeUpAnUntoldWinLircEnd();
+  void TakeUpAnUntoldWinLircEnd() TW_REQUIRES(windowThread_);
   // A user's second start asks how the module stands: the answer waits in
   // a hidden control, whose handle is the message's result.
-  LRESULT TellHowItStands();
+  LRESULT TellHowItStands() TW_REQUIRES(windowThread_);
   // A registered message of another copy of ours; false for any other.
-  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam);
+  bool OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lParam) TW_REQUIRES(windowThread_);
 
   // ModulePlatform
   std::wstring ApplicationDataFolder() override;
@@ -68,25 +69,24 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   ProcessSystem& Processes() override { return processes_; }
   void ConnectWinLirc() override;
   void CloseWinLirc() override;
-  void UseKeyMap(const KeyMap& keyMap) override { flow_->UseKeyMap(keyMap); }
+  void UseSettings(const Settings& settings, const ModulePaths& paths) override;
   void UseHostWindow(std::int32_t hostWindow) override;
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;
-  void ShowSettings(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile) override;
+  void ShowSettings() override;
   // Does what the user did in the settings window.
-  void ActOn(const PanelReport& report);
+  void ActOn(const PanelReport& report) TW_REQUIRES(windowThread_);
   void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;
   void WatchStartedWinLirc() override;
-  void StopWatchingWinLirc() override { winLircWatch_.Stop(); }
+  void StopWatchingWinLirc() override;
   void ScheduleWinLircRestart(std::chrono::milliseconds delay) override;
   void WinLircEnded(WinLircEnd how) override;
   std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
   void MarkEnding() override;
-  void StartLog(const std::wstring& path) override { log_->Open(path); }
   void DestroyWindow() override;
 
   // PressFlow::Platform, called under the flow's lock.
-  void StartTimer(PressFlow::Timer timer, int ms) override;
+  void StartTimer(PressFlow::Timer timer, std::chrono::milliseconds period) override;
   void StopTimer(PressFlow::Timer timer) override;
   Notice ConnectionEnded() override;
 
@@ -98,6 +98,9 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   const HWND appComm_;
   SettingsPanel settings_;
   ProfileIniStore ini_;
+  // As read at start-up, for the settings window.
+  Settings settingsRead_;
+  std::wstring settingsFile_;
   Win32ProcessSystem processes_;
   // Off unless the settings turn it on; shared with the host channel's
   // thread.
@@ -107,16 +110,16 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   std::shared_ptr<HostWindow> hostPort_;
   std::optional<HostChannel> channel_;
   std::optional<ModuleLife> module_;
-  // Only the flow calls the socket, under its lock.
-  std::optional<WinLircSocket> socket_;
-  // Used by the window's thread and the host channel's.
+  // Used by the window's thread and the host channel's. It owns WinLIRC's
+  // socket.
   std::optional<PressFlow> flow_;
-  WinLircStatus status_;
+  // These are the window thread's alone.
+  WinLircStatusLine statusLine_ TW_GUARDED_BY(windowThread_){settings_};
   // The WinLIRC we started, until it ends or we close it ourselves.
-  ProcessWatch winLircWatch_;
+  ProcessWatch winLircWatch_ TW_GUARDED_BY(windowThread_);
   // The module starts waiting behind the settings window.
-  WaitingCopies waiting_;
-  HWND howItStands_ = nullptr;  // made when a second start first asks; a child of the window
+  WaitingCopies waiting_ TW_GUARDED_BY(windowThread_);
+  HowItStandsAnswer howItStands_ TW_GUARDED_BY(windowThread_);
 };
 
 }  // namespace tastwerk

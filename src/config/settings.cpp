@@ -2,30 +2,51 @@
 
 #include "config/host_handle.h"
 
+#include <limits>
+
 namespace tastwerk {
 
-std::wstring ReadWinLircPath(IniStore& ini, const std::wstring& settingsFile) {
-  return ini.Read(settingsFile, kProgramSection, kWinLircKey);
-}
-
-KeyMap ReadKeyMap(IniStore& ini, const std::wstring& settingsFile) {
-  KeyMap keyMap;
+Settings ReadSettings(IniStore& ini, const std::wstring& settingsFile) {
+  Settings settings;
+  settings.log = ini.Read(settingsFile, kDiagnosisSection, kLogKey) == L"1";
+  settings.winLircPath = ini.Read(settingsFile, kProgramSection, kWinLircKey);
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
-    keyMap[i] = ini.Read(settingsFile, kButtonsSection, std::wstring(kFunctions[i].iniKey));
+    settings.keyMap[i] = ini.Read(settingsFile, kButtonsSection, std::wstring(kFunctions[i].iniKey));
   }
-  return keyMap;
+  return settings;
 }
 
-bool ReadLogSwitch(IniStore& ini, const std::wstring& settingsFile) {
-  return ini.Read(settingsFile, kDiagnosisSection, kLogKey) == L"1";
-}
-
-bool WriteSettings(IniStore& ini, const std::wstring& settingsFile, const KeyMap& keyMap,
-                   const std::wstring& winLircPath) {
+bool WriteSettings(IniStore& ini, const std::wstring& settingsFile, const Settings& settings) {
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
-    if (!ini.Write(settingsFile, kButtonsSection, std::wstring(kFunctions[i].iniKey), keyMap[i])) return false;
+    if (!ini.Write(settingsFile, kButtonsSection, std::wstring(kFunctions[i].iniKey), settings.keyMap[i])) {
+      return false;
+    }
   }
-  return ini.Write(settingsFile, kProgramSection, kWinLircKey, winLircPath);
+  return ini.Write(settingsFile, kProgramSection, kWinLircKey, settings.winLircPath);
+}
+
+std::optional<int> ParseWholeNumber(std::wstring_view text) {
+  const bool negative = !text.empty() && text.front() == L'-';
+  if (!text.empty() && (text.front() == L'-' || text.front() == L'+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  // Counted towards the negative end, which reaches one further.
+  constexpr long long kLeast = std::numeric_limits<int>::min();
+  long long value = 0;
+  for (const wchar_t c : text) {
+    if (c < L'0' || c > L'9') return std::nullopt;
+    value = value * 10 - (c - L'0');
+    if (value < kLeast) return std::nullopt;
+  }
+  if (!negative) {
+    if (-value > std::numeric_limits<int>::max()) return std::nullopt;
+    value = -value;
+  }
+  return static_cast<int>(value);
+}
+
+int ReadWholeNumber(IniStore& ini, const std::wstring& file, const WholeNumberKey& key) {
+  const std::optional<int> value = ParseWholeNumber(ini.Read(file, key.section, key.key));
+  return value && *value >= key.least && *value <= key.most ? *value : key.fallback;
 }
 
 std::int32_t ReadHostWindow(IniStore& ini, const std::wstring& hostFile) {

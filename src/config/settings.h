@@ -1,11 +1,12 @@
-// What the two INI files hold for us: our settings file (the WinLIRC path
-// and a button name per function) and the host's window handle.
+// What the two INI files hold for us: our settings file, read once into one
+// value, and the host's window handle.
 #pragma once
 
 #include "remote/functions.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,17 +31,43 @@ inline constexpr wchar_t kLogKey[] = L"Protokoll";
 inline constexpr wchar_t kHostSection[] = L"Einstellungen";
 inline constexpr wchar_t kHostHandleKey[] = L"AppCommPort";
 
-std::wstring ReadWinLircPath(IniStore& ini, const std::wstring& settingsFile);
-KeyMap ReadKeyMap(IniStore& ini, const std::wstring& settingsFile);
+// Everything the settings file holds for us. It is read once, at start-up,
+// and handed on whole; a setting is its field here, its line in
+// ReadSettings, and its use.
+// Every field has an initializer, so that a value may name only the fields
+// it sets ({.winLircPath = ...}).
+struct Settings {
+  std::wstring winLircPath{};  // "WinLIRC" in section "Programm"
+  KeyMap keyMap{};             // section "Tasten", a key per function
+  // Whether the user asked for the diagnostic log: "Protokoll=1" in section
+  // "Diagnose", set with a text editor. Anything else leaves it off.
+  bool log = false;
+};
 
-// Whether the user asked for the diagnostic log: "Protokoll=1" in section
-// "Diagnose", set with a text editor. Anything else leaves it off.
-bool ReadLogSwitch(IniStore& ini, const std::wstring& settingsFile);
+Settings ReadSettings(IniStore& ini, const std::wstring& settingsFile);
 
-// Writes the 14 button names in table order, then the WinLIRC path, and
-// touches no other section or key. False as soon as one value fails.
-bool WriteSettings(IniStore& ini, const std::wstring& settingsFile, const KeyMap& keyMap,
-                   const std::wstring& winLircPath);
+// Writes what the settings window edits: the button names in table order,
+// then the WinLIRC path. It touches no other section or key, so what the
+// user set with a text editor stays as it was. False as soon as one value
+// fails.
+bool WriteSettings(IniStore& ini, const std::wstring& settingsFile, const Settings& settings);
+
+// A setting that is a whole number: where it stands, the values it may
+// take, and what counts when the file holds none of them.
+struct WholeNumberKey {
+  const wchar_t* section;
+  const wchar_t* key;
+  int least;
+  int most;
+  int fallback;
+};
+// Decimal digits with an optional sign, and nothing else: the profile
+// functions have already dropped blanks around it. None for anything else,
+// or for a number beyond `int`.
+std::optional<int> ParseWholeNumber(std::wstring_view text);
+// The setting's value, or its fallback where the file holds no whole number
+// within its range.
+int ReadWholeNumber(IniStore& ini, const std::wstring& file, const WholeNumberKey& key);
 
 // The host's command window; 0 (no window) when the file says nothing usable.
 std::int32_t ReadHostWindow(IniStore& ini, const std::wstring& hostFile);

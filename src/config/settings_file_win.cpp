@@ -45,7 +45,7 @@ DWORD Flush(const std::wstring& file) {
 
 }  // namespace
 
-SaveResult SaveSettingsFile(const std::wstring& settingsFile, const KeyMap& keyMap, const std::wstring& winLircPath) {
+SaveResult SaveSettingsFile(const std::wstring& settingsFile, const Settings& settings) {
   // A read-only file is left alone, as writing into it would be; replacing
   // it by a rename would otherwise get past the attribute.
   const DWORD attributes = ::GetFileAttributesW(settingsFile.c_str());
@@ -71,7 +71,7 @@ SaveResult SaveSettingsFile(const std::wstring& settingsFile, const KeyMap& keyM
   }
 
   ProfileIniStore ini;
-  if (!WriteSettings(ini, copy.path(), keyMap, winLircPath)) return Failed(ini.WriteError());
+  if (!WriteSettings(ini, copy.path(), settings)) return Failed(ini.WriteError());
   if (const DWORD error = Flush(copy.path()); error != ERROR_SUCCESS) return Failed(error);
 
   if (!::MoveFileExW(copy.path().c_str(), settingsFile.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

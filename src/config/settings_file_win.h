@@ -3,7 +3,7 @@
 // assignments written and the rest lost.
 #pragma once
 
-#include "remote/functions.h"
+#include "config/settings.h"
 #include "util/windows_win.h"
 
 #include <string>
@@ -15,10 +15,11 @@ struct SaveResult {
   DWORD error = ERROR_SUCCESS;  // why not, as the system said it
 };
 
-// Writes the 15 values into a copy of `settingsFile` beside it, with the same
-// profile functions as every other write, so other sections and keys stay as
-// they were; then puts the copy in the file's place in one step. Creates no
-// folder. On failure the old file is as it was and no copy is left behind.
-SaveResult SaveSettingsFile(const std::wstring& settingsFile, const KeyMap& keyMap, const std::wstring& winLircPath);
+// Writes `settings` (WriteSettings says which values) into a copy of
+// `settingsFile` beside it, with the same profile functions as every other
+// write, so other sections and keys stay as they were; then puts the copy in
+// the file's place in one step. Creates no folder. On failure the old file
+// is as it was and no copy is left behind.
+SaveResult SaveSettingsFile(const std::wstring& settingsFile, const Settings& settings);
 
 }  // namespace tastwerk

@@ -187,10 +187,10 @@ void HostChannel::LogWrite(Log& log, const std::wstring& frame, HostWas host, Cl
           german::log::ToTheHostWindowEmpty(frame, std::chrono::duration_cast<std::chrono::milliseconds>(waited)));
       break;
     case HostWas::kHoldingText:
-      log.Write(german::log::ToTheHostWrittenOver(frame, kEmptyWindowWait));
+      log.Write(german::log::ToTheHostWrittenOver(frame, timing::kEmptyWindowWait));
       break;
     case HostWas::kSilent:
-      log.Write(german::log::ToTheHostUnanswered(frame, kEmptyWindowWait));
+      log.Write(german::log::ToTheHostUnanswered(frame, timing::kEmptyWindowWait));
       break;
     case HostWas::kClosed:
       break;
@@ -199,7 +199,7 @@ void HostChannel::LogWrite(Log& log, const std::wstring& frame, HostWas host, Cl
 
 HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port, bool saidSlow) {
   using std::chrono::milliseconds;
-  const Clock::time_point deadline = port.Now() + kEmptyWindowWait;
+  const Clock::time_point deadline = port.Now() + timing::kEmptyWindowWait;
   Clock::duration slowestAnswer{};
   HostWas host = HostWas::kSilent;
   for (;;) {
@@ -222,7 +222,7 @@ HostChannel::HostWas HostChannel::WaitUntilHostIsFree(State& state, Port& port, 
       now = port.Now();
       if (now >= deadline) continue;
     }
-    port.Pause(std::min<milliseconds>(kPollInterval, std::chrono::ceil<milliseconds>(deadline - now)));
+    port.Pause(std::min<milliseconds>(timing::kHostPoll, std::chrono::ceil<milliseconds>(deadline - now)));
   }
 }
 

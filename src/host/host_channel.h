@@ -1,6 +1,6 @@
 // Delivers texts into the host's window one at a time, each only after the
 // host has taken the one before (its window is empty again), or after the
-// host has had 2.55 s to take it.
+// host has had timing::kEmptyWindowWait to take it.
 //
 // A write into a window that does not answer either waits until the host
 // handles it, or gives up after a timeout, and the Win32 documentation does
@@ -40,10 +40,9 @@ class HostChannel final : public HostSender {
   using Clock = std::chrono::steady_clock;
 
   // A host that never empties its window delays each text by a bounded
-  // time. The bound is counted by the clock: a poll that the host answers
-  // slowly must not stretch it.
-  static constexpr std::chrono::milliseconds kPollInterval = timing::kHostPoll;
-  static constexpr std::chrono::milliseconds kEmptyWindowWait = timing::kEmptyWindowWait;
+  // time, timing::kEmptyWindowWait, asked every timing::kHostPoll. The bound
+  // is counted by the clock: a poll that the host answers slowly must not
+  // stretch it.
   // A held button repeats about every 108 ms, so 64 texts are several seconds
   // of presses: more than any host hiccup that still deserves to be caught up.
   static constexpr std::size_t kMaxQueued = 64;
@@ -126,7 +125,7 @@ class HostChannel final : public HostSender {
   static bool IsClosed(State& state);
   static void SayHostIsSlow(State& state);
   void StartThread();
-  // Polls until the host's window is empty or kEmptyWindowWait has passed;
+  // Polls until the host's window is empty or timing::kEmptyWindowWait has passed;
   // says what the host did meanwhile, or that the channel was closed.
   static HostWas WaitUntilHostIsFree(State& state, Port& port, bool saidSlow);
   static void LogWrite(Log& log, const std::wstring& frame, HostWas host, Clock::duration waited);

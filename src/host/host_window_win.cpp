@@ -15,10 +15,7 @@ std::int32_t Handle32FromHwnd(HWND window) {
 }
 
 HostWindow::HostWindow(HWND notify, UINT hostIsSlow)
-    : notify_(notify),
-      hostIsSlow_(hostIsSlow),
-      wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      socketEvent_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    : notify_(notify), hostIsSlow_(hostIsSlow) {}
 
 std::optional<bool> HostWindow::HostHoldsText(std::chrono::milliseconds timeout) {
   // Two characters are enough to tell empty from not empty. A read that
@@ -46,16 +43,15 @@ void HostWindow::WriteText(const std::wstring& frame, WaitLock& handOver) {
 void HostWindow::Pause(std::chrono::milliseconds duration) { ::Sleep(static_cast<DWORD>(duration.count())); }
 
 void HostWindow::WaitForWork() {
-  const HANDLE events[] = {wake_.get(), socketEvent_.get()};
   // Without its events (the system had none to give) the thread looks
   // again a poll interval later rather than spinning.
-  if (!wake_ || !socketEvent_ || ::WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_FAILED) {
-    ::Sleep(static_cast<DWORD>(HostChannel::kPollInterval.count()));
+  if (!wake_ || !socketEvent_ || !WaitForFirst({wake_.get(), socketEvent_.get()})) {
+    ::Sleep(static_cast<DWORD>(timing::kHostPoll.count()));
   }
 }
 
 void HostWindow::Wake() {
-  if (wake_) ::SetEvent(wake_.get());
+  wake_.Set();
 }
 
 }  // namespace tastwerk

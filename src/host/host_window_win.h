@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/host_channel.h"
+#include "util/unique_event_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
@@ -44,8 +45,8 @@ class HostWindow final : public HostChannel::Port {
   std::atomic<HWND> window_ = nullptr;
   const HWND notify_;
   const UINT hostIsSlow_;
-  const UniqueHandle wake_;
-  const UniqueHandle socketEvent_;
+  const UniqueEvent wake_{EventReset::kAuto};
+  const UniqueEvent socketEvent_{EventReset::kAuto};
 };
 
 }  // namespace tastwerk

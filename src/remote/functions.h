@@ -1,4 +1,4 @@
-// The 14 functions a remote button can be given. This table is the one place
+// The functions a remote button can be given, kFunctionCount of them. This table is the one place
 // that ties together, for each function, its key in the settings file, the
 // label shown beside its button, the command the host understands, whether a
 // held button keeps sending it, and when it is compared with a received name.
@@ -65,7 +65,7 @@ inline constexpr bool MatchOrderIsAPermutation() {
   }
   return true;
 }
-static_assert(MatchOrderIsAPermutation(), "each function needs its own place in the match order, 1 to 14");
+static_assert(MatchOrderIsAPermutation(), "each function needs its own place in the match order, 1 to kFunctionCount");
 
 // Indexes into kFunctions, in the order in which a received name is compared.
 inline constexpr std::array<std::size_t, kFunctionCount> kMatchOrder = [] {

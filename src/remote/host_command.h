@@ -4,6 +4,7 @@
 #include "remote/functions.h"
 #include "remote/number_format.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,5 +26,14 @@ std::wstring GetHostCommand(std::wstring_view buttonName, std::uint64_t repeatCo
 enum class SentNothing { kButtonUnassigned, kRepeatOfFirstPressOnly };
 SentNothing WhySentNothing(std::wstring_view buttonName, std::uint64_t repeatCount, const KeyMap& keyMap,
                            const NumberFormat& numbers);
+
+// The last button the module received and what became of it, for a user who
+// asks how the module stands.
+struct LastPress {
+  std::wstring button;   // empty before the first
+  std::wstring command;  // what went to the host; empty when nothing did
+  SentNothing whyNothing = SentNothing::kButtonUnassigned;
+  std::chrono::system_clock::time_point at;
+};
 
 }  // namespace tastwerk

@@ -149,11 +149,24 @@ std::wstring Connecting(std::uint16_t port) {
   return std::wstring(kConnecting) + std::to_wstring(port) + L" wird aufgebaut";
 }
 
-std::wstring NoConnection(std::uint16_t port) {
-  return std::wstring(kNoConnection) + L" Verbindungen auf Port " + std::to_wstring(port) + L" an?)";
+namespace {
+
+std::wstring WithReason(std::wstring text, std::uint32_t error) {
+  return error == 0 ? text : text + L"; " + ErrorNumber(error);
 }
 
-std::wstring NextAttemptIn(int ms) { return std::wstring(kNextAttemptIn) + L" " + std::to_wstring(ms) + L" ms"; }
+}  // namespace
+
+std::wstring NoConnection(std::uint16_t port, std::uint32_t error) {
+  return WithReason(std::wstring(kNoConnection) + L" Verbindungen auf Port " + std::to_wstring(port) + L" an?)",
+                    error);
+}
+
+std::wstring ConnectionEnded(std::uint32_t error) { return WithReason(std::wstring(kConnectionEnded), error); }
+
+std::wstring NextAttemptIn(std::chrono::milliseconds delay) {
+  return std::wstring(kNextAttemptIn) + L" " + std::to_wstring(delay.count()) + L" ms";
+}
 
 std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcome) {
   return L"von WinLIRC: " + Quoted(escapedLine) + L" -> " + std::wstring(outcome);

@@ -30,7 +30,7 @@ inline constexpr std::wstring_view kHint =
     L"gew\u00fcnschte Taste auf der Fernbedienung dr\u00fccken und dann den Button der "
     L"gew\u00fcnschten Funktion dr\u00fccken.";
 
-// The labels beside the 14 functions' buttons, which the function table
+// The labels beside the functions' buttons, which the function table
 // names.
 namespace label {
 inline constexpr std::wstring_view kBeenden = L"Beenden";
@@ -233,8 +233,10 @@ std::wstring NotStartedAgain(int starts, std::chrono::milliseconds within);
 
 // WinLIRC, the connection.
 std::wstring Connecting(std::uint16_t port);
-std::wstring NoConnection(std::uint16_t port);
-std::wstring NextAttemptIn(int ms);
+// `error` is the system's reason, named unless it is 0.
+std::wstring NoConnection(std::uint16_t port, std::uint32_t error);
+std::wstring ConnectionEnded(std::uint32_t error);
+std::wstring NextAttemptIn(std::chrono::milliseconds delay);
 inline constexpr std::wstring_view kNoEventForTheConnection =
     L"WinLIRC: Das System meldet Neues von der Verbindung nicht \u00fcber ein Ereignis, sondern als Fenstermeldungen";
 

@@ -6,16 +6,13 @@
 namespace tastwerk {
 namespace {
 
-// The functions fill two columns, the first one taking the odd one out.
-constexpr std::size_t kRows = (kFunctionCount + 1) / 2;
+constexpr std::size_t kRows = kFunctionRows;
 // What a label that grows with its text keeps free before its neighbour.
 constexpr int kGap = 60;
-constexpr int RowTop(std::size_t index) { return 720 + 480 * static_cast<int>(index % kRows); }
-constexpr int kButtonHeight = 375;
-// The row of the WinLIRC path, below the functions.
-constexpr int kPathRowTop = 4080;
-static_assert(RowTop(kRows - 1) + kButtonHeight <= kPathRowTop,
-              "the functions' rows must end above the WinLIRC path: another function needs room made below");
+constexpr int RowTop(std::size_t index) {
+  return kFirstFunctionRowTop + kFunctionRowPitch * static_cast<int>(index % kRows);
+}
+static_assert(RowTop(kRows - 1) + kButtonHeight == kGridBottom, "the grid ends with its last row");
 constexpr int LabelLeft(std::size_t index) { return index < kRows ? 120 : 3720; }
 constexpr int ButtonLeft(std::size_t index) { return index < kRows ? 1800 : 5520; }
 
@@ -31,8 +28,9 @@ std::vector<LayoutRow> SettingsLayout() {
   }
   controls.push_back({id::kWinLircPath, kReadOnlyEdit, L"", 1680, kPathRowTop, 4815, kButtonHeight});
   controls.push_back({id::kSelectWinLirc, kButton, german::kChooseButton, 6600, kPathRowTop, 615, kButtonHeight});
-  controls.push_back({id::kSave, kButton, german::kSaveButton, 5040, 5160, 2295, 375, FontStyle::kBold});
-  controls.push_back({id::kKeyDelete, kButton, german::kDeleteButton, 6000, 120, 1215, 375});
+  controls.push_back(
+      {id::kSave, kButton, german::kSaveButton, 5040, kBottomRowTop, 2295, kButtonHeight, FontStyle::kBold});
+  controls.push_back({id::kKeyDelete, kButton, german::kDeleteButton, 6000, 120, 1215, kButtonHeight});
 
   controls.push_back({id::kReceivedKeyCaption, kLabel, german::kReceivedKeyCaption, 120, 120, 3150, 435,
                       FontStyle::kLarge, 3480 - kGap - 120});
@@ -41,23 +39,26 @@ std::vector<LayoutRow> SettingsLayout() {
     controls.push_back({id::kFunctionLabel + static_cast<int>(i), kLabel, kFunctions[i].label, LabelLeft(i), RowTop(i),
                         kFunctions[i].labelTwips, 195, FontStyle::kNormal, ButtonLeft(i) - kGap - LabelLeft(i)});
   }
-  controls.push_back({id::kWinLircCaption, kLabel, german::kWinLircCaption, 120, 4200, 1440, 195, FontStyle::kNormal,
-                      1680 - kGap - 120});
-  controls.push_back({id::kHint, kWrappingLabel, german::kHint, 120, 4680, 7215, 435});
+  controls.push_back({id::kWinLircCaption, kLabel, german::kWinLircCaption, 120, kWinLircCaptionTop, 1440, 195,
+                      FontStyle::kNormal, 1680 - kGap - 120});
+  controls.push_back({id::kHint, kWrappingLabel, german::kHint, 120, kHintTop, 7215, 435});
   // The one strip of free space a line of text fits into, between the path
-  // box (bottom at 4455) and the hint (top at 4680), as wide as the hint:
+  // box and the hint, as wide as the hint:
   // how things stand with WinLIRC, the first thing to read when the remote
   // does nothing.
-  controls.push_back({id::kWinLircStatus, kLabel, L"", 120, 4470, 7215, 195});
+  controls.push_back({id::kWinLircStatus, kLabel, L"", 120, kStatusLineTop, 7215, 195});
   // In the free space of the bottom row, below the hint and up to the save
   // button: two lines, as a long button name with two functions' labels
   // needs them. Bold, so that it reads as news about the last press, not
   // as the end of the hint above it.
-  controls.push_back({id::kButtonMeaning, kWrappingLabel, L"", 120, 5130, 5040 - kGap - 120, 420, FontStyle::kBold});
+  controls.push_back(
+      {id::kButtonMeaning, kWrappingLabel, L"", 120, kButtonMeaningTop, 5040 - kGap - 120, 420, FontStyle::kBold});
   return controls;
 }
 
-LayoutRow HostInputBoxRow() { return {control_id::kAppComm, ControlKind::kHiddenEdit, L"", 1560, 5160, 855, 375}; }
+LayoutRow HostInputBoxRow() {
+  return {control_id::kAppComm, ControlKind::kHiddenEdit, L"", 1560, kBottomRowTop, 855, kButtonHeight};
+}
 
 PixelRect ControlRect(const LayoutRow& row, int dpi) {
   const int left = TwipsToPixels(row.left, dpi);

@@ -4,6 +4,7 @@
 // are in control_ids.h.
 #pragma once
 
+#include "remote/functions.h"
 #include "ui/control_ids.h"
 #include "ui/twips.h"
 
@@ -28,9 +29,32 @@ struct LayoutRow {
 };
 
 inline constexpr int kClientWidthTwips = 7470;
-inline constexpr int kClientHeightTwips = 5595;
 
-// The settings' controls, in keyboard order: the 14 function buttons, the
+// The functions fill two columns of buttons, the first one taking the odd one
+// out; a button is as high as a line of the form's other buttons.
+inline constexpr int kFunctionRows = static_cast<int>(kFunctionCount + 1) / 2;
+inline constexpr int kFirstFunctionRowTop = 720;
+inline constexpr int kFunctionRowPitch = 480;
+inline constexpr int kButtonHeight = 375;
+// The bottom edge of the last function row. Everything below it keeps its
+// distance to it, so that another row of functions moves it all down.
+inline constexpr int kGridBottom = kFirstFunctionRowTop + kFunctionRowPitch * (kFunctionRows - 1) + kButtonHeight;
+
+// Below the grid, from the top: the WinLIRC path and its caption, whose text
+// stands on the box's text line; the status line in the strip between the
+// box and the hint; the hint; the bottom row with the save button, the
+// host's hidden box and, beside them, the line about the last button.
+inline constexpr int kPathRowTop = kGridBottom + 105;
+inline constexpr int kWinLircCaptionTop = kPathRowTop + 120;
+inline constexpr int kStatusLineTop = kPathRowTop + kButtonHeight + 15;
+inline constexpr int kHintTop = kPathRowTop + 600;
+inline constexpr int kBottomRowTop = kHintTop + 480;
+// Two lines of bold text, a little higher than the buttons beside them.
+inline constexpr int kButtonMeaningTop = kBottomRowTop - 30;
+// The window ends a margin below the bottom row.
+inline constexpr int kClientHeightTwips = kBottomRowTop + kButtonHeight + 60;
+
+// The settings' controls, in keyboard order: the function buttons, the
 // path box, "...", "Konfiguration speichern", "löschen", then the labels,
 // which take no focus.
 std::vector<LayoutRow> SettingsLayout();

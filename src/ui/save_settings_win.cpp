@@ -6,8 +6,8 @@
 
 namespace tastwerk {
 
-bool SaveAndAskToEnd(HWND owner, const std::wstring& file, const KeyMap& keyMap, const std::wstring& winLircPath) {
-  const SaveResult result = SaveSettingsFile(file, keyMap, winLircPath);
+bool SaveAndAskToEnd(HWND owner, const std::wstring& file, const Settings& settings) {
+  const SaveResult result = SaveSettingsFile(file, settings);
   if (!result.saved) {
     // Said plainly, and no offer to end: ending now would lose every
     // assignment on the screen.

@@ -39,11 +39,11 @@ void SettingsPanel::CreateControls() {
   controlsMade_ = true;
 }
 
-void SettingsPanel::FillIn(const std::wstring& winLircPath, const KeyMap& keyMap) {
-  ::SetWindowTextW(Control(control_id::kWinLircPath), winLircPath.c_str());
+void SettingsPanel::FillIn(const Settings& settings) {
+  ::SetWindowTextW(Control(control_id::kWinLircPath), settings.winLircPath.c_str());
   ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().data());
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
-    ::SetWindowTextW(Control(control_id::kFunctionButton + static_cast<int>(i)), keyMap[i].c_str());
+    ::SetWindowTextW(Control(control_id::kFunctionButton + static_cast<int>(i)), settings.keyMap[i].c_str());
   }
 }
 
@@ -70,10 +70,11 @@ void SettingsPanel::OnDpiChanged(int dpi, const RECT& suggested) {
   ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SettingsPanel::Show(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile) {
+void SettingsPanel::Show(const Settings& settings, const std::wstring& settingsFile) {
+  shown_ = settings;
   settingsFile_ = settingsFile;
   if (!controlsMade_) CreateControls();
-  FillIn(winLircPath, keyMap);
+  FillIn(settings);
   if (dpi_ == 0) ApplyDpi(WindowDpi(window_));
   CentreOnWorkArea(window_);
   // Centred, it may stand on another screen than the one it was made on.
@@ -208,9 +209,10 @@ PanelReport SettingsPanel::ChooseWinLirc() {
 }
 
 PanelReport SettingsPanel::Save() {
-  if (!SaveAndAskToEnd(window_, settingsFile_, ShownKeyMap(), WindowText(Control(control_id::kWinLircPath)))) {
-    return {};
-  }
+  Settings edited = shown_;
+  edited.keyMap = ShownKeyMap();
+  edited.winLircPath = WindowText(Control(control_id::kWinLircPath));
+  if (!SaveAndAskToEnd(window_, settingsFile_, edited)) return {};
   return {PanelReport::What::kSavedAndEnd, {}};
 }
 

@@ -3,10 +3,12 @@
 // the dpi of the screen the window is on.
 #pragma once
 
+#include "config/settings.h"
 #include "remote/functions.h"
 #include "remote/number_format.h"
 #include "ui/layout_fonts_win.h"
 #include "ui/received_key_view.h"
+#include "ui/winlirc_status_line.h"
 #include "ui/window_dpi_win.h"
 #include "util/dialog_keys_win.h"
 #include "util/windows_win.h"
@@ -24,20 +26,21 @@ struct PanelReport {
   std::wstring winLircPath;  // the program chosen, for kWinLircChosen
 };
 
-class SettingsPanel final : public ReceivedKeyView {
+class SettingsPanel final : public ReceivedKeyView, public StatusLineView {
  public:
   // The window the controls go into. The controls wait for the first Show:
   // started by the host, nobody ever sees them.
   void Attach(HWND window, HINSTANCE instance);
   // Creates the controls the first time, sizes the window and its controls
   // for the dpi of the screen it is on, fills the path box and the function
-  // buttons, centres and shows the window. Saving writes `settingsFile`.
-  void Show(const std::wstring& winLircPath, const KeyMap& keyMap, const std::wstring& settingsFile);
+  // buttons, centres and shows the window. Saving writes `settings` into
+  // `settingsFile`, with what the window shows in place of what it edits.
+  void Show(const Settings& settings, const std::wstring& settingsFile);
   // The name of a pressed button, and under the path box what that button
   // does with the assignments as the window shows them.
   void ShowReceivedKey(const std::wstring& buttonName) override;
   // WinLIRC's state in one line; kept until the controls exist.
-  void ShowStatus(std::wstring_view text);
+  void ShowStatus(std::wstring_view text) override;
   // The host has started its module while this window is open, and that
   // copy waits for it to close (or gave up waiting).
   void ShowModuleWaits(bool waits);
@@ -59,7 +62,7 @@ class SettingsPanel final : public ReceivedKeyView {
  private:
   HWND Control(int id) const { return ::GetDlgItem(window_, id); }
   void CreateControls();
-  void FillIn(const std::wstring& winLircPath, const KeyMap& keyMap);
+  void FillIn(const Settings& settings);
   // Places, sizes, fonts and icons for `dpi`; the window keeps its top left
   // corner.
   void ApplyDpi(int dpi);
@@ -76,6 +79,7 @@ class SettingsPanel final : public ReceivedKeyView {
   PanelReport ChooseWinLirc();
   PanelReport Save();
 
+  Settings shown_;  // as handed to Show
   std::wstring settingsFile_;
   HWND window_ = nullptr;
   HINSTANCE instance_ = nullptr;

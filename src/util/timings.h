@@ -14,13 +14,15 @@ using std::chrono::milliseconds;
 inline constexpr milliseconds kWindowsCallsHungAfter{5000};
 
 // The host takes a text within a few milliseconds of it being written:
-// its window is asked every 10 ms whether it is empty again, and after
-// 2.55 s (255 polls) the next text is written over the one not taken.
+// its window is asked every kHostPoll whether it is empty again, and once
+// kEmptyWindowWait has passed the next text is written over the one not
+// taken, as the host's protocol has it.
 inline constexpr milliseconds kHostPoll{10};
 inline constexpr milliseconds kEmptyWindowWait = 255 * kHostPoll;
 
-// A slow host is looked at every second; one that has taken no text for
-// five looks in a row is stuck, and WinLIRC is read on without it.
+// A slow host is looked at every kStuckHostLook; one that has taken no text
+// for kLooksUntilStuck looks in a row is stuck, and WinLIRC is read on
+// without it.
 inline constexpr milliseconds kStuckHostLook{1000};
 inline constexpr int kLooksUntilStuck = 5;
 inline constexpr milliseconds kStuckAfter = kLooksUntilStuck * kStuckHostLook;
@@ -30,12 +32,13 @@ inline constexpr milliseconds kStuckAfter = kLooksUntilStuck * kStuckHostLook;
 inline constexpr milliseconds kHostTookLong{1000};
 static_assert(kHostTookLong < kWindowsCallsHungAfter, "a write that is logged as long is not yet a hung host");
 
-// Every 5 s: whether the host's window still exists, and whether one write
-// has been under way since the last time.
+// Each tick of the host watch: whether the host's window still exists, and
+// whether one write has been under way since the last tick.
 inline constexpr milliseconds kHostWatch{5000};
 
 // WinLIRC often listens only seconds after it was started, and may be
-// restarted while we run: tried again after 250 ms, doubling up to 2 s.
+// restarted while we run: tried again after kFirstReconnect, doubling up to
+// kLongestReconnect.
 inline constexpr milliseconds kFirstReconnect{250};
 inline constexpr milliseconds kLongestReconnect{2000};
 
@@ -49,8 +52,8 @@ static_assert(kHostWatch == kWindowsCallsHungAfter,
               "one write under way for a whole watch tick means a host hung inside it");
 static_assert(kFirstReconnect <= kLongestReconnect);
 
-// The pauses before attempt `attempts` (the first comes at once): 250 ms,
-// doubling, then 2 s each.
+// The pauses before attempt `attempts` (the first comes at once):
+// kFirstReconnect, doubling, then kLongestReconnect each.
 constexpr milliseconds ReconnectDelaysBefore(int attempts) {
   milliseconds total{0};
   milliseconds next = kFirstReconnect;
@@ -61,7 +64,8 @@ constexpr milliseconds ReconnectDelaysBefore(int attempts) {
   return total;
 }
 
-// Closing WinLIRC gives it about a second to go: ten looks, 100 ms apart.
+// Closing WinLIRC gives it about a second to go: kCloseLooks looks,
+// kCloseLook apart.
 inline constexpr milliseconds kCloseLook{100};
 inline constexpr int kCloseLooks = 10;
 inline constexpr milliseconds kClosingWinLirc = kCloseLooks * kCloseLook;

@@ -18,9 +18,23 @@ enum class ConnectionRead {
   kEnded,      // the peer ended the connection, or it broke
 };
 
+// What the system says of the connection, as the window's thread hears it:
+// the connect's outcome, bytes to read, its end. With the system's reason
+// where there is one, so that the log can name it and the status line
+// decide by it.
+enum class ConnectionEvent { kConnect, kData, kClose };
+struct ConnectionNews {
+  ConnectionEvent event = ConnectionEvent::kData;
+  // The system's error: why a connect failed, why a connection broke; 0
+  // for a connect that succeeded and an end in good order.
+  std::uint32_t error = 0;
+
+  bool Connected() const { return event == ConnectionEvent::kConnect && error == 0; }
+};
+
 // WinLIRC's connection as the flow of presses uses it: one at a time, made
-// again after each end. The flow holds it and calls it only under its lock,
-// so it need not be thread-safe; nothing else calls it.
+// again after each end. The flow owns it and calls it only under its lock,
+// so it need not be thread-safe.
 class Connection {
  public:
   virtual ~Connection() = default;

@@ -14,7 +14,7 @@ class Win32ProcessSystem final : public ProcessSystem {
   std::optional<std::wstring> StartMinimized(const std::wstring& path) override;
   bool SameFileName(std::wstring_view a, std::wstring_view b) override;
   void PumpMessages() override;
-  void Wait(int ms) override;
+  void Wait(std::chrono::milliseconds duration) override;
 
   // The process that the last successful start made, for its watch; empty
   // once taken.

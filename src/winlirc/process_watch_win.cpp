@@ -5,26 +5,25 @@ namespace tastwerk {
 bool ProcessWatch::Watch(UniqueHandle process, Notice ended) {
   Stop();
   if (!process) return false;
-  stop_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  stop_ = UniqueEvent(EventReset::kManual);
   if (!stop_) return false;
   process_ = std::move(process);
   ++tag_;
   untold_ = false;
   // The handles outlive the thread: Stop joins it before it lets them go.
   thread_ = std::thread([this, process = process_.get(), stop = stop_.get(), ended, tag = tag_] {
-    const HANDLE either[] = {process, stop};
-    if (::WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0 && !ended.Post(tag)) untold_ = true;
+    if (WaitForFirst({process, stop}) == 0 && !ended.Post(tag)) untold_ = true;
   });
   return true;
 }
 
 void ProcessWatch::Stop() {
   if (thread_.joinable()) {
-    ::SetEvent(stop_.get());
+    stop_.Set();
     thread_.join();
   }
   process_.reset();
-  stop_.reset();
+  stop_ = UniqueEvent();
   untold_ = false;
 }
 

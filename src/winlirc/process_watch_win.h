@@ -7,6 +7,7 @@
 #pragma once
 
 #include "util/notice.h"
+#include "util/unique_event_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
@@ -47,7 +48,7 @@ class ProcessWatch {
 
  private:
   UniqueHandle process_;
-  UniqueHandle stop_;  // set by Stop, to end the thread's wait
+  UniqueEvent stop_;  // set by Stop, to end the thread's wait
   std::thread thread_;
   WPARAM tag_ = 0;  // counts the watches, so that a report of an old one is known
   std::atomic<bool> untold_{false};  // set by the thread, of the watch now

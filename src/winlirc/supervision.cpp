@@ -33,11 +33,11 @@ void KillProcess(ProcessSystem& system, std::wstring_view fileName) {
 }
 
 bool CloseApp(ProcessSystem& system, std::wstring_view fileName) {
-  for (int attempt = 1; attempt <= kCloseAttempts; ++attempt) {
+  for (int attempt = 1; attempt <= timing::kCloseLooks; ++attempt) {
     if (!IsProcessRunning(system, fileName)) return true;
     if (attempt == 1) KillProcess(system, GetFileName(fileName));
     system.PumpMessages();
-    system.Wait(kCloseWaitMs);
+    system.Wait(timing::kCloseLook);
   }
   return false;
 }

@@ -5,6 +5,7 @@
 
 #include "util/timings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,11 +35,9 @@ class ProcessSystem {
   // Windows ordinally, with letter case ignored in every script.
   virtual bool SameFileName(std::wstring_view a, std::wstring_view b) = 0;
   virtual void PumpMessages() = 0;
-  virtual void Wait(int ms) = 0;
+  virtual void Wait(std::chrono::milliseconds duration) = 0;
 };
 
-inline constexpr int kCloseAttempts = timing::kCloseLooks;
-inline constexpr int kCloseWaitMs = static_cast<int>(timing::kCloseLook.count());
 inline constexpr std::uint32_t kTerminateExitCode = 1;
 
 // Whether a process runs whose executable has the file name `fileName`.

@@ -25,6 +25,20 @@ bool WinLircSocket::Connect() {
   return true;
 }
 
+std::optional<ConnectionNews> WinLircSocket::NewsIn(LPARAM lParam) {
+  const auto error = static_cast<std::uint32_t>(WSAGETSELECTERROR(lParam));
+  switch (WSAGETSELECTEVENT(lParam)) {
+    case FD_CONNECT:
+      return ConnectionNews{ConnectionEvent::kConnect, error};
+    case FD_READ:
+      return ConnectionNews{ConnectionEvent::kData, error};
+    case FD_CLOSE:
+      return ConnectionNews{ConnectionEvent::kClose, error};
+    default:
+      return std::nullopt;
+  }
+}
+
 bool WinLircSocket::IsCurrent(std::uintptr_t wParam) {
   // A notice can still be queued for a socket we have closed since.
   return socket_ && static_cast<SOCKET>(wParam) == socket_.get();

@@ -10,6 +10,7 @@
 #include "winlirc/connection.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tastwerk {
@@ -25,6 +26,9 @@ class WinLircSocket final : public Connection {
   // arrives later as FD_CONNECT. False when not even the attempt could be
   // started.
   bool Connect() override;
+  // What a notice's lParam says, with the system's reason; none for news
+  // the flow does not follow.
+  static std::optional<ConnectionNews> NewsIn(LPARAM lParam);
   // Whether a notice with this wParam is about the socket we have now.
   bool IsCurrent(std::uintptr_t wParam) override;
   std::uintptr_t Current() override { return static_cast<std::uintptr_t>(socket_.get()); }

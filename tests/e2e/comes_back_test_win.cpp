@@ -4,8 +4,8 @@
 // says how the module stands.
 #include "module_fixture_win.h"
 
-#include "app/einstellungen_win.h"
-#include "app/run_mode_mark_win.h"
+#include "copies/copy_messages_win.h"
+#include "copies/run_mode_mark_win.h"
 #include "remote/functions.h"
 #include "texts/german.h"
 #include "util/unique_handle_win.h"
@@ -286,12 +286,12 @@ class OldModuleOfAGoneHost {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = CountLooks;
     windowClass.hInstance = instance_;
-    windowClass.lpszClassName = Einstellungen::kClassName;
+    windowClass.lpszClassName = kCopyWindowClass;
     registered_ = ::RegisterClassW(&windowClass) != 0;
     const HWND goneWindow = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
     const std::int32_t gone = Handle32FromHwnd(goneWindow);
     ::DestroyWindow(goneWindow);
-    window_ = ::CreateWindowExW(0, Einstellungen::kClassName, L"", 0, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+    window_ = ::CreateWindowExW(0, kCopyWindowClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
     if (!window_) return;
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&looks_));
     MarkRunMode(window_, RunMode::kModule);
@@ -314,13 +314,13 @@ class OldModuleOfAGoneHost {
     if (owned_) ::ReleaseMutex(token_.get());
     owned_ = false;
     token_.reset();
-    if (registered_) ::UnregisterClassW(Einstellungen::kClassName, instance_);
+    if (registered_) ::UnregisterClassW(kCopyWindowClass, instance_);
     registered_ = false;
   }
 
  private:
   static LRESULT CALLBACK CountLooks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == LookAtYourHostMessage()) {
+    if (IsLookAtYourHost(message)) {
       ++*reinterpret_cast<int*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
       return 0;
     }
@@ -337,7 +337,7 @@ class OldModuleOfAGoneHost {
 
 // The jukebox came back with a new window before its old module's watch
 // saw the old one go. That module would look only at its next tick, up to
-// 5 s on: the new start tells it to look now. The old module is the test's,
+// timing::kHostWatch on: the new start tells it to look now. The old module is the test's,
 // so that what it is told can be seen.
 TEST_F(ComesBackTest, TheJukeboxsNewStartTellsTheModuleOfItsGoneWindowToLookAtOnce) {
   Configure(L"");

@@ -86,7 +86,8 @@ struct BusyStartCase {
 TEST_F(FaultTest, AHostBusyForEightSecondsAfterPublishingItsWindowGetsOneRegisterThenEveryPressInOrder) {
   const BusyStartCase cases[] = {
       {"started with the host", 0},
-      // After 5 s without a message the system counts the host as hung.
+      // After timing::kWindowsCallsHungAfter without a message the system
+      // counts the host as hung.
       {"started once the host counts as hung", 6000},
   };
   std::string figures;
@@ -147,8 +148,9 @@ TEST_F(FaultTest, AHostThatAnswersEveryPollSlowlyHoldsEachTextForTheBoundNotForM
   ASSERT_TRUE(PollUntil([&] { return HostReadMs(host.handle()) >= 300; }, 30s));
   ASSERT_TRUE(winlirc_->WriteLine("send 0000000000000001 00 VOL_UP demo\\n0000000000000001 01 VOL_UP demo\\n"
                                   "0000000000000001 02 VOL_UP demo\\n"));
-  // Each text waits 2.55 s for a window that never empties, then replaces
-  // what it holds.
+  // Each text waits timing::kEmptyWindowWait for a window that never empties,
+  // then replaces what it holds.
+  const double bound = timing::kEmptyWindowWait.count() / 1000.0;
   std::vector<double> arrived = {testing::NowMs()};
   for (std::size_t count = 2; count <= 4; ++count) {
     ASSERT_TRUE(PollUntil([&] { return host.Records().size() >= count; }, 60s)) << "text " << count - 1;
@@ -157,8 +159,8 @@ TEST_F(FaultTest, AHostThatAnswersEveryPollSlowlyHoldsEachTextForTheBoundNotForM
   std::string gaps;
   for (std::size_t i = 2; i < arrived.size(); ++i) {
     const double gap = (arrived[i] - arrived[i - 1]) / 1000;
-    EXPECT_GE(gap, 2.4) << "text " << i;
-    EXPECT_LE(gap, 3.5) << "text " << i << ": counted by polls, each of 400 ms, it would be minutes";
+    EXPECT_GE(gap, bound - 0.15) << "text " << i;
+    EXPECT_LE(gap, bound + 0.95) << "text " << i << ": counted by polls, each of 400 ms, it would be minutes";
     gaps += (gaps.empty() ? "" : ", ") + std::to_string(gap).substr(0, 4) + " s";
   }
   const std::vector<std::string> records = host.Records();
@@ -218,7 +220,8 @@ TEST_F(FaultTest, AHostHungForGoodNeverStallsWinLircAndHoldsOnlyABoundedBacklog)
   for (const std::string& line : log) EXPECT_EQ(line.find("send failed"), std::string::npos) << line;
   EXPECT_GE(longestSendMs, 0);
   // A flood at machine speed fills the connection at once, before the host
-  // counts as stuck (5 s); a remote's ten presses a second never do.
+  // counts as stuck (timing::kStuckAfter); a remote's ten presses a second
+  // never do.
   EXPECT_LT(longestSendMs, 8000) << "WinLIRC would have been deaf that long";
   const std::size_t peakKb = WorkingSetKb(tastwerk_->handle());
   EXPECT_LT(peakKb, idleKb + 8 * 1024);
@@ -259,7 +262,8 @@ TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadO
     }
     return false;
   };
-  // The host watch looks every 5 s, then five looks a second apart.
+  // The host watch looks every timing::kHostWatch, then the looks until
+  // stuck, timing::kStuckHostLook apart.
   EXPECT_TRUE(PollUntil(readOn, 60s)) << "the presses behind the hung write were never read";
   EXPECT_TRUE(tastwerk_->IsRunning());
   // More presses while it is still stuck, then it comes back, and the user
@@ -296,8 +300,8 @@ TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadO
   // WinLIRC sends on the thread that receives IR, so while one send blocks
   // it is deaf. Presses at a stuck host wait in the connection until
   // Tastwerk reads on and drops the newest; so a send may at worst wait
-  // until the host is found stuck (the 5-s watch, then five looks a second
-  // apart), never for as long as the host hangs. These presses fit in the
+  // until the host is found stuck (a tick of the host watch, then the looks
+  // until stuck), never for as long as the host hangs. These presses fit in the
   // connection many times over, so in fact each send takes next to nothing.
   long long longestSendMs = -1;
   for (const std::string& line : ServerLog()) {

@@ -113,6 +113,28 @@ TEST_F(LogTest, AStartTheSystemRefusesIsLoggedWithTheSystemsReason) {
   EXPECT_EQ(reason.find("%1"), std::string::npos) << "the system's placeholder filled in: " << about[0];
 }
 
+TEST_F(LogTest, AConnectThatNothingTakesIsLoggedWithTheSystemsReason) {
+  Configure(L"");
+  TurnOnLog();
+  const HWND window = StartSettingsWindow();  // and nothing listens on WinLIRC's port
+  ASSERT_NE(window, nullptr);
+  std::string failed;
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        for (const std::string& line : testing::ReadLines(LogFile())) {
+          if (line.find("WinLIRC: keine Verbindung") != std::string::npos) failed = line;
+        }
+        return !failed.empty();
+      },
+      60s));
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(tastwerk_->WaitForExit(60s), 0u);
+  while (!failed.empty() && failed.back() == '\r') failed.pop_back();
+  const std::string refused = "an?); Fehler 10061";  // WSAECONNREFUSED
+  ASSERT_GE(failed.size(), refused.size()) << failed;
+  EXPECT_EQ(failed.substr(failed.size() - refused.size()), refused) << failed;
+}
+
 TEST_F(LogTest, TurnedOffNoFileAppears) {
   ConfigureKeys();
   RunModule();

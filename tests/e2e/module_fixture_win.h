@@ -9,6 +9,7 @@
 #include "ui/layout.h"
 #include "util/failed_check.h"
 #include "util/file_path.h"
+#include "util/timings.h"
 #include "winlirc/process_system_win.h"
 #include "winlirc/supervision.h"
 
@@ -39,9 +40,9 @@ using testing::PollUntil;
 using testing::ReferenceHost;
 
 
-// The host watch looks every 5 s, so the program ends within that of the
-// host's window being gone; one second more for a loaded machine.
-inline constexpr double kEndsAfterHostGoneSeconds = 6;
+// The host watch looks every timing::kHostWatch, so the program ends within
+// that of the host's window being gone; one second more for a loaded machine.
+inline constexpr double kEndsAfterHostGoneSeconds = timing::kHostWatch.count() / 1000.0 + 1;
 
 inline std::wstring ControlText(HWND window, int id) {
   wchar_t text[512] = {};
@@ -123,7 +124,7 @@ class ModuleFixture : public ::testing::Test {
   std::wstring SettingsFile() const { return moduleDir_ + L"\\Fernbedienung.ini"; }
 
   void Configure(const std::wstring& winLircPath, KeyMap keys = {}) {
-    ASSERT_TRUE(WriteSettings(ini_, SettingsFile(), keys, winLircPath));
+    ASSERT_TRUE(WriteSettings(ini_, SettingsFile(), {.winLircPath = winLircPath, .keyMap = keys}));
   }
 
   // The diagnostic log: where it goes, and the one key that turns it on.

@@ -3,7 +3,7 @@
 // run modes, the single-instance rule, every way of ending, and reconnecting.
 #include "module_fixture_win.h"
 
-#include "app/run_mode_mark_win.h"
+#include "copies/run_mode_mark_win.h"
 #include "util/unique_handle_win.h"
 
 #include <algorithm>

@@ -67,8 +67,9 @@ TEST_F(SeamTest, WinLircRestartedWhileTextsWaitAtASlowHostLosesNoneAndKeepsTheir
   // WinLIRC restarted: the connection breaks and a new WinLIRC listens.
   // Delivering what waits takes about 40 s; Tastwerk must not wait for
   // that before it connects again, or the presses made meanwhile at the
-  // new WinLIRC reach nobody. A few reconnect attempts (250 ms doubling
-  // to 2 s) and a start of the stand-in take seconds, not twenty.
+  // new WinLIRC reach nobody. A few reconnect attempts (from
+  // timing::kFirstReconnect, doubling to timing::kLongestReconnect) and a
+  // start of the stand-in take seconds, not twenty.
   winlirc_->Terminate();
   // A log of its own, so that nothing the first one wrote is taken for it.
   const std::wstring serverLog = folder_.File(L"restarted.log");

@@ -11,9 +11,11 @@
 // pumps them. Timers only record that they run; the test fires them.
 #pragma once
 
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
+#include "connection_news.h"
 #include "fake_host_port.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,7 +29,6 @@ namespace tastwerk {
 
 class DocumentedSocket final : public PressFlow::Platform, public Connection {
  public:
-  using News = PressFlow::News;
   using Timer = PressFlow::Timer;
 
   // `channelPort` holds the socket's event as the host channel's thread
@@ -79,10 +80,10 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
     return running_.count(timer) != 0;
   }
   // How often `timer` fires; 0 while it does not run.
-  int Period(Timer timer) {
+  std::chrono::milliseconds Period(Timer timer) {
     std::lock_guard lock(mutex_);
     const auto found = running_.find(timer);
-    return found == running_.end() ? 0 : found->second;
+    return found == running_.end() ? std::chrono::milliseconds{0} : found->second;
   }
   std::uintptr_t current() {
     std::lock_guard lock(mutex_);
@@ -168,9 +169,9 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
         },
         this, 0);
   }
-  void StartTimer(Timer timer, int ms) override {
+  void StartTimer(Timer timer, std::chrono::milliseconds period) override {
     std::lock_guard lock(mutex_);
-    running_[timer] = ms;
+    running_[timer] = period;
   }
   void StopTimer(Timer timer) override {
     std::lock_guard lock(mutex_);
@@ -194,14 +195,14 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
     if (newRead) Post(connection_, News::kData);
     if (newEnd) Post(connection_, News::kClosed);
   }
-  void Post(std::uintptr_t connection, News news) {
+  void Post(std::uintptr_t connection, ConnectionNews news) {
     queue_.push_back([connection, news](PressFlow& flow) { flow.OnNews(connection, news); });
   }
 
   FakeHostPort& port_;
   std::mutex mutex_;
   std::deque<std::function<void(PressFlow&)>> queue_;
-  std::map<Timer, int> running_;
+  std::map<Timer, std::chrono::milliseconds> running_;
   std::string onAccept_;
   std::string unread_;
   std::uintptr_t connection_ = 0;

@@ -1,6 +1,6 @@
 // The host's window as the host channel's thread sees it, on a clock of its
 // own: pauses and slow answers move the clock on without taking real time,
-// so that a wait of 2.55 s is checked to the millisecond in no time.
+// so that the wait for an empty window is checked to the millisecond in no time.
 #pragma once
 
 #include "host/host_channel.h"
@@ -72,7 +72,7 @@ class FakeHostPort final : public HostChannel::Port {
   }
   void Pause(ms duration) override {
     std::unique_lock lock(mutex_);
-    EXPECT_LE(duration, HostChannel::kPollInterval);
+    EXPECT_LE(duration, timing::kHostPoll);
     ++pausesBegun_;
     changed_.notify_all();
     changed_.wait(lock, [&] { return !holdPauses_; });

@@ -5,9 +5,10 @@
 // object does.
 #pragma once
 
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 #include "util/timings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -25,9 +26,9 @@ class FakeLink final : public PressFlow::Platform, public Connection {
   int closes = 0;
   int reads = 0;
   int endsTold = 0;
-  std::map<PressFlow::Timer, int> running;  // each timer's period
-  std::vector<int> reconnectDelays;
-  int now = 0;  // ms on the window's clock
+  std::map<PressFlow::Timer, std::chrono::milliseconds> running;  // each timer's period
+  std::vector<std::chrono::milliseconds> reconnectDelays;
+  std::chrono::milliseconds now{0};  // on the window's clock
 
   bool Connect() override {
     ++connects;
@@ -55,21 +56,21 @@ class FakeLink final : public PressFlow::Platform, public Connection {
         },
         this, 0);
   }
-  void StartTimer(PressFlow::Timer timer, int ms) override {
-    running[timer] = ms;
-    due_[timer] = now + ms;
-    if (timer == PressFlow::Timer::kReconnect) reconnectDelays.push_back(ms);
+  void StartTimer(PressFlow::Timer timer, std::chrono::milliseconds period) override {
+    running[timer] = period;
+    due_[timer] = now + period;
+    if (timer == PressFlow::Timer::kReconnect) reconnectDelays.push_back(period);
   }
   void StopTimer(PressFlow::Timer timer) override { running.erase(timer); }
   bool Runs(PressFlow::Timer timer) const { return running.count(timer) != 0; }
 
-  // Lets `ms` pass on the window's thread: every timer that falls due
+  // Lets `duration` pass on the window's thread: every timer that falls due
   // meanwhile fires, in the order of the clock, and so does the host watch
-  // every 5 s from 0.
-  void Pass(PressFlow& flow, int ms) {
-    const int end = now + ms;
+  // every timing::kHostWatch from 0.
+  void Pass(PressFlow& flow, std::chrono::milliseconds duration) {
+    const std::chrono::milliseconds end = now + duration;
     for (;;) {
-      int next = nextWatchTick_;
+      std::chrono::milliseconds next = nextWatchTick_;
       const PressFlow::Timer* timer = nullptr;
       for (const auto& [which, period] : running) {
         if (due_[which] < next) {
@@ -84,7 +85,7 @@ class FakeLink final : public PressFlow::Platform, public Connection {
         due_[fired] += running[fired];
         flow.OnTimer(fired);
       } else {
-        nextWatchTick_ += kWatchMs;
+        nextWatchTick_ += timing::kHostWatch;
         flow.OnHostWatchTick();
       }
     }
@@ -92,9 +93,8 @@ class FakeLink final : public PressFlow::Platform, public Connection {
   }
 
  private:
-  static constexpr int kWatchMs = static_cast<int>(timing::kHostWatch.count());
-  std::map<PressFlow::Timer, int> due_;
-  int nextWatchTick_ = kWatchMs;
+  std::map<PressFlow::Timer, std::chrono::milliseconds> due_;
+  std::chrono::milliseconds nextWatchTick_ = timing::kHostWatch;
 };
 
 }  // namespace tastwerk

@@ -57,8 +57,8 @@ class FakeProcesses final : public ProcessSystem {
   }
   std::function<void()> duringWait;  // a message handler running inside the wait
 
-  void Wait(int ms) override {
-    EXPECT_EQ(ms, kCloseWaitMs);
+  void Wait(std::chrono::milliseconds duration) override {
+    EXPECT_EQ(duration, timing::kCloseLook);
     ++waits;
     if (duringWait) duringWait();
     if (!processesIgnoreTermination && !terminated.empty() && waits == endsAfterWaits) Remove(terminated.back());

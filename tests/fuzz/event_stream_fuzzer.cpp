@@ -5,7 +5,8 @@
 // a command is only ever sent for a line that is an event line (at least
 // four fields, a hexadecimal code, a button name); every command starts
 // with "Ctrl"; the partial line never outgrows its bound.
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
+#include "connection_news.h"
 #include "fake_link.h"
 #include "fake_sender.h"
 #include "recording_log.h"
@@ -83,10 +84,10 @@ Outcome Run(std::string_view stream, const std::vector<std::size_t>& cuts, bool 
   PressFlow flow(link, link, host, keys, NumberFormat{L".", L",", L"-", L"+"}, Latin1, log);
   if (settingsShown) flow.ShowNamesIn(window);
   flow.Connect();
-  flow.OnNews(0, PressFlow::News::kConnected);
+  flow.OnNews(0, News::kConnected);
   const auto arrive = [&](std::string_view piece) {
     link.unread.emplace_back(piece);
-    flow.OnNews(0, PressFlow::News::kData);
+    flow.OnNews(0, News::kData);
     Check(flow.PendingBytes() <= LineFramer::kMaxLineBytes);
   };
   std::size_t at = 0;

@@ -1,6 +1,6 @@
-// Any 15 values saved through the settings' layout come back in their places
-// as far as an INI file can hold them, saved once into a new file and once
-// more over it; any "AppCommPort" text gives a handle without harm.
+// Any values of the functions and the path saved through the settings'
+// layout come back in their places as far as an INI file can hold them,
+// saved once into a new file and once more over it; any "AppCommPort" text gives a handle without harm.
 //
 // The store here follows the rules that ProfileIniStore meets in the system's
 // profile functions, so that what passes here also passes there: sections and
@@ -185,12 +185,13 @@ bool HasLineBreak(std::wstring_view value) { return value.find(L'\n') != std::ws
 // move another one.
 void SaveAndReadBack(ProfileFiles& ini, const tastwerk::KeyMap& keys, const std::wstring& path) {
   using namespace tastwerk;
-  if (!WriteSettings(ini, L"s.ini", keys, path)) std::abort();
-  const KeyMap read = ReadKeyMap(ini, L"s.ini");
+  if (!WriteSettings(ini, L"s.ini", {.winLircPath = path, .keyMap = keys})) std::abort();
+  const Settings settings = ReadSettings(ini, L"s.ini");
+  const KeyMap& read = settings.keyMap;
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     if (IniHoldsUnchanged(keys[i]) && read[i] != keys[i]) std::abort();
   }
-  if (IniHoldsUnchanged(path) && ReadWinLircPath(ini, L"s.ini") != path) std::abort();
+  if (IniHoldsUnchanged(path) && settings.winLircPath != path) std::abort();
 }
 
 }  // namespace
@@ -216,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ProfileFiles ini;
   SaveAndReadBack(ini, keys, values[kFunctionCount]);
-  // Saving writes the 14 buttons and the path and nothing else; a value with
+  // Saving writes a button for each function and the path and nothing else; a value with
   // a line break makes lines of its own, as it would in the real file.
   if (!lineBreaks && ini.KeyCount(L"s.ini") != kFunctionCount + 1) std::abort();
   // Saving again over the file replaces every value, in every place.

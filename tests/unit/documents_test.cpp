@@ -2,9 +2,9 @@
 // waits; they are written by hand, so they drift from the code unless
 // something compares them. This reads them from the source tree and holds
 // them to the code's own texts and times.
-#include "app/winlirc_status.h"
 #include "texts/german.h"
 #include "util/timings.h"
+#include "winlirc/winlirc_status.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +135,8 @@ std::vector<NumberCase> NumberCases() {
   const std::string window = Minutes(kWinLircStartsWindow);
   const std::string look = SecondsIn(kHostWatch, ',');
   const std::string ending = SecondsIn(kWaitForAnEndingCopy, ',');
+  const std::string poll = std::to_string(kHostPoll.count());
+  const std::string polls = std::to_string(kEmptyWindowWait / kHostPoll);
   const char* de = "docs/package/LIESMICH.txt";
   const char* txt = "docs/package/README.txt";
   const char* md = "README.md";
@@ -154,6 +156,13 @@ std::vector<NumberCase> NumberCases() {
       {"the host's bound", md, "not taken within ([0-9.]+) s", {SecondsIn(kEmptyWindowWait, '.')}},
       {"the host watch", md, "looks every ([0-9]+) seconds whether", {look}},
       {"the ending copy", md, "waits ([0-9]+) seconds at most", {ending}},
+      {"the host's polls", md, "every ([0-9]+) ms, for at most ([0-9.]+) s by the clock",
+       {poll, SecondsIn(kEmptyWindowWait, '.')}},
+      {"the host's bound in polls", md, "waits ([0-9.]+) s at most before its write begins, not ([0-9]+) slow answers",
+       {SecondsIn(kEmptyWindowWait, '.'), polls}},
+      {"the host watch", md, "the ([0-9]+)-second host watch", {look}},
+      {"the floor's polls", "bench/README.md", "again every ([0-9]+) ms while it is not, ([0-9]+) times at most",
+       {poll, polls}},
   };
 }
 

@@ -57,17 +57,30 @@ struct PollCase {
   int expectedSlowNotices;  // the window thread is told once a text
 };
 
+// A host that answers no poll within the whole bound.
+constexpr ms kNeverAnswers = 20 * timing::kEmptyWindowWait;
+
+// How often a host that never empties its window is asked within the bound
+// when each answer takes `answer`: at once, then a poll interval after each
+// answer, as long as an answer as slow as that would still come in time.
+int PollsWithinTheBound(ms answer) {
+  return 1 + static_cast<int>((timing::kEmptyWindowWait - answer - ms{1}) / (answer + timing::kHostPoll));
+}
+
 TEST(HostChannel, WaitsUntilTheHostHasTakenThePreviousTextButNoLongerThanTheClockAllows) {
+  const ms bound = timing::kEmptyWindowWait;
   const PollCase cases[] = {
       {"host empties at once", 0, ms{0}, ms{0}, 1, 0},
-      {"host empties after three polls", 3, ms{0}, ms{30}, 4, 1},
-      {"host never empties: 255 polls 10 ms apart", -1, ms{0}, ms{2550}, 255, 1},
-      // Counted in polls, 255 answers of 400 ms would hold one text for
-      // almost two minutes.
-      {"host never empties and answers each poll slowly", -1, ms{400}, ms{2550}, 6, 1},
-      // 13 ms a round does not divide 2.55 s: the last pause is shorter.
-      {"host never empties and answers each poll in 3 ms", -1, ms{3}, ms{2550}, 196, 1},
-      {"host does not answer at all, for either text", -1, ms{60'000}, ms{2550}, 1, 2},
+      {"host empties after three polls", 3, ms{0}, 3 * timing::kHostPoll, 4, 1},
+      {"host never empties: a poll each interval until the bound", -1, ms{0}, bound,
+       static_cast<int>(bound / timing::kHostPoll), 1},
+      // Counted in polls, as many answers of 400 ms would hold one text for
+      // minutes.
+      {"host never empties and answers each poll slowly", -1, ms{400}, bound, PollsWithinTheBound(ms{400}), 1},
+      // A round of a poll interval and 3 ms need not divide the bound: the
+      // last pause is shorter, so that the write comes at the bound exactly.
+      {"host never empties and answers each poll in 3 ms", -1, ms{3}, bound, PollsWithinTheBound(ms{3}), 1},
+      {"host does not answer at all, for either text", -1, kNeverAnswers, bound, 1, 2},
   };
   for (const PollCase& c : cases) {
     auto host = std::make_shared<FakeHostPort>();
@@ -184,7 +197,7 @@ TEST(HostChannel, NoWriteBeginsWhenCloseReturnsWhileTheHostIsAnsweringWhetherIts
 }
 
 // A write is numbered from its start until it has returned, and each write
-// has a number of its own: the host watch compares two of them 5 s apart.
+// has a number of its own: the host watch compares two of them a tick apart.
 TEST(HostChannel, TheWriteUnderWayIsNumberedUntilItReturnsAndNoneIsWhileTheChannelIsIdle) {
   auto host = std::make_shared<FakeHostPort>();
   host->SetHoldWrites(true);
@@ -372,13 +385,12 @@ TEST(HostChannel, TheLogSaysHowLongEachTextWaitedAndWhenTheHostWasSlowOrSilent) 
     host->pollsUntilTaken = -1;
     channel.Send(L"CtrlLauter");  // the host never takes "CtrlStop"
     ASSERT_TRUE(host->WaitForWrites(3));
-    host->pollCost = ms{60'000};
+    host->pollCost = kNeverAnswers;
     channel.Send(L"CtrlLeiser");  // the host stops answering at all
     ASSERT_TRUE(host->WaitForWrites(4));
   }
   const std::vector<std::wstring> lines = log->lines();
-  const std::wstring bound = german::log::Seconds(HostChannel::kEmptyWindowWait);
-  EXPECT_EQ(bound, L"2,55 s");
+  const std::wstring bound = german::log::Seconds(timing::kEmptyWindowWait);
   EXPECT_EQ(lines, (std::vector<std::wstring>{
                        L"an Klangbolt 6: \"7|Register\", sein Fenster leer nach 0 ms",
                        L"an Klangbolt 6: \"7|CtrlStop\", sein Fenster leer nach 30 ms",

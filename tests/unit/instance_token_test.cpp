@@ -1,5 +1,5 @@
-#include "app/ask_the_module.h"
-#include "app/instance_token.h"
+#include "copies/ask_the_module.h"
+#include "copies/instance_token.h"
 
 #include <gtest/gtest.h>
 

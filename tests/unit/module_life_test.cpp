@@ -1,9 +1,10 @@
 #include "app/module_life.h"
 
-#include "app/reconnect.h"
+#include "flow/reconnect.h"
 #include "fake_sender.h"
 #include "recording_log.h"
 #include "fake_processes.h"
+#include "reconnect_delays.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ class FakePlatform final : public ModulePlatform {
   std::vector<WinLircEnd> ends;
   bool markedEnding = false;
   std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+  Settings handedOver;
 
   FakePlatform() {
     ini.log = &log;
@@ -63,7 +65,14 @@ class FakePlatform final : public ModulePlatform {
   ProcessSystem& Processes() override { return processes; }
   void ConnectWinLirc() override { log.push_back(L"connect"); }
   void CloseWinLirc() override { log.push_back(L"close connection"); }
-  void UseKeyMap(const KeyMap& keys) override { log.push_back(L"use keys " + keys[12]); }
+  void UseSettings(const Settings& settings, const ModulePaths& paths) override {
+    if (settings.log) {
+      log.push_back(L"log " + paths.LogFile());
+      diagnosis.TurnOn();
+    }
+    log.push_back(L"use keys " + settings.keyMap[12]);
+    handedOver = settings;
+  }
   void UseHostWindow(std::int32_t window) override { log.push_back(L"use host " + std::to_wstring(window)); }
   bool HostWindowExists(std::int32_t window) override { return window != 0 && window == existingWindow; }
   void SetHostWatch(bool on) override { hostWatchOn = on; }
@@ -86,12 +95,8 @@ class FakePlatform final : public ModulePlatform {
     markedEnding = true;
     log.push_back(L"mark ending");
   }
-  void StartLog(const std::wstring& path) override {
-    log.push_back(L"log " + path);
-    diagnosis.TurnOn();
-  }
-  void ShowSettings(const std::wstring& path, const KeyMap& keys, const std::wstring&) override {
-    log.push_back(L"show settings " + path + L" " + keys[12]);
+  void ShowSettings() override {
+    log.push_back(L"show settings " + handedOver.winLircPath + L" " + handedOver.keyMap[12]);
   }
   void DestroyWindow() override {
     ++destroyed;
@@ -118,12 +123,23 @@ TEST_F(ModuleLifeTest, StartsUpInOrderThenRegistersAndWatchesTheHost) {
   Configure(kWinLirc, L"1312");
   platform_.existingWindow = 1312;
   module_.StartUp({L"/Mod"});
-  const std::vector<std::wstring> expected = {L"read Diagnose/Protokoll", L"read Programm/WinLIRC",
-                                              L"start " + kWinLirc,      L"watch",
-                                              L"connect",                L"read Tasten/Beenden"};
-  ASSERT_GE(platform_.log.size(), 5u + kFunctionCount + 1);
-  EXPECT_EQ(std::vector<std::wstring>(platform_.log.begin(), platform_.log.begin() + 6), expected)
-      << "whether to log comes first; WinLIRC is started and watched before the connection is opened";
+  // The settings file is read whole, whether to log first, and handed over
+  // before anything is started; WinLIRC is started and watched before the
+  // connection is opened.
+  const auto handedOver = std::find(platform_.log.begin(), platform_.log.end(), L"use keys VOL_UP");
+  ASSERT_NE(handedOver, platform_.log.end());
+  ASSERT_FALSE(platform_.log.empty());
+  EXPECT_EQ(platform_.log.front(), L"read Diagnose/Protokoll");
+  for (auto step = platform_.log.begin(); step != handedOver; ++step) {
+    EXPECT_EQ(step->rfind(L"read ", 0), 0u) << "before the settings are handed over: " << *step;
+  }
+  for (const RemoteFunction& function : kFunctions) {
+    const std::wstring read = L"read Tasten/" + std::wstring(function.iniKey);
+    EXPECT_NE(std::find(platform_.log.begin(), handedOver, read), handedOver) << "before they are handed over";
+  }
+  ASSERT_GE(platform_.log.end() - handedOver, 4);
+  EXPECT_EQ(std::vector<std::wstring>(handedOver + 1, handedOver + 4),
+            (std::vector<std::wstring>{L"start " + kWinLirc, L"watch", L"connect"}));
   EXPECT_EQ(platform_.log.back(), L"use host 1312");
   EXPECT_EQ(platform_.log[platform_.log.size() - 2], L"read Einstellungen/AppCommPort");
   EXPECT_EQ(platform_.processes.started, std::vector<std::wstring>{kWinLirc});
@@ -222,7 +238,7 @@ TEST_F(ModuleLifeTest, UnloadsOnceWhateverArrivesWhileWinLircIsBeingClosed) {
     host_.Send(L"CtrlLauter");  // a button pressed meanwhile
   };
   module_.OnHostText(L"AppClose");
-  EXPECT_EQ(handled, kCloseAttempts);
+  EXPECT_EQ(handled, timing::kCloseLooks);
   EXPECT_EQ(platform_.destroyed, 1);
   EXPECT_EQ(platform_.processes.terminated.size(), 1u);
   EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"}) << "nothing after the unload began";
@@ -394,28 +410,29 @@ TEST_F(ModuleLifeTest, AWinLircWeStartedIsStartedAgainAfterACrashNeverAfterItsUs
   }
 }
 
-TEST_F(ModuleLifeTest, AWinLircThatDiesAtEveryStartIsStartedFiveTimesInTenMinutesAndThenLeftEnded) {
+TEST_F(ModuleLifeTest, AWinLircThatDiesAtEveryStartIsStartedAsOftenAsItsWindowAllowsAndThenLeftEnded) {
   using namespace std::chrono_literals;
+  constexpr auto kStarts = static_cast<std::size_t>(timing::kWinLircStartsPerWindow);
   Configure(kWinLirc, L"1312");
   platform_.existingWindow = 1312;
   module_.StartUp({L"/Mod"});
-  for (int end = 1; end <= 8; ++end) {
+  for (std::size_t end = 1; end <= kStarts + 3; ++end) {
     platform_.now += 200ms;
     module_.OnWinLircEnded(3);
-    if (platform_.restartsScheduled.size() == static_cast<std::size_t>(end)) {
-      platform_.now += 1000ms;
+    if (platform_.restartsScheduled.size() == end) {
+      platform_.now += timing::kWinLircRestartDelay;
       module_.OnWinLircRestartDue();
     }
   }
-  EXPECT_EQ(platform_.processes.started.size(), 5u) << "never a loop";
-  EXPECT_EQ(platform_.restartsScheduled.size(), 4u);
+  EXPECT_EQ(platform_.processes.started.size(), kStarts) << "never a loop";
+  EXPECT_EQ(platform_.restartsScheduled.size(), kStarts - 1);
   ASSERT_FALSE(platform_.ends.empty());
   EXPECT_EQ(platform_.ends.back(), WinLircEnd::kAtItsStart) << "the status line says it ended at its start";
 
-  // Ten minutes after the first of them a crash is mended again.
-  platform_.now += 10min;
+  // A window's length after the first of them a crash is mended again.
+  platform_.now += timing::kWinLircStartsWindow;
   module_.OnWinLircEnded(3);
-  EXPECT_EQ(platform_.restartsScheduled.size(), 5u);
+  EXPECT_EQ(platform_.restartsScheduled.size(), kStarts);
 }
 
 TEST_F(ModuleLifeTest, ClosingWinLircOnAppCloseIsNoCrashNorIsAnEndThatComesAfter) {
@@ -537,12 +554,13 @@ TEST_F(ModuleLifeTest, EveryWayOfEndingMarksTheEndBeforeItTakesTime) {
   }
 }
 
-TEST(ReconnectDelay, GrowsFrom250MsTo2SAndStartsOverAfterASuccess) {
+TEST(ReconnectDelay, GrowsFromTheFirstToTheLongestAndStartsOverAfterASuccess) {
   ReconnectDelay delay;
-  const int expected[] = {250, 500, 1000, 2000, 2000, 2000};
-  for (int ms : expected) EXPECT_EQ(delay.Next(), ms);
+  for (const std::chrono::milliseconds expected : testing::DoublingReconnectDelays(6)) {
+    EXPECT_EQ(delay.Next(), expected);
+  }
   delay.Reset();
-  EXPECT_EQ(delay.Next(), 250);
+  EXPECT_EQ(delay.Next(), testing::DoublingReconnectDelays(1)[0]);
 }
 
 }  // namespace
@@ -579,7 +597,10 @@ TEST_F(ModuleLifeTest, TheLogTellsTheModulesLifeFromStartToEndInOrder) {
   platform_.processes.endsAfterWaits = 0;
   module_.StartUp({L"/Mod"});
   EXPECT_EQ(platform_.log.front(), L"read Diagnose/Protokoll");
-  EXPECT_EQ(platform_.log[1], L"log " + kAppData + L"\\Klangbolt 6\\Module\\Tastwerk.log");
+  const auto opened = std::find(platform_.log.begin(), platform_.log.end(),
+                                L"log " + kAppData + L"\\Klangbolt 6\\Module\\Tastwerk.log");
+  EXPECT_LT(opened, std::find(platform_.log.begin(), platform_.log.end(), L"start " + kWinLirc))
+      << "the log is open before anything is done";
   platform_.processes.processes = {{9, L"winlirc.exe"}};
   module_.OnHostText(L"Hallo\r\nWelt\\");  // a line break must not split the log's line
   module_.OnHostText(L"AppClose");

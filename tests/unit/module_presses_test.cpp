@@ -2,7 +2,7 @@
 // their two threads, against a WinLIRC connection that keeps only the
 // promises Windows documents (see documented_socket.h). The test's own
 // thread is the window's: it pumps the posted messages and fires timers.
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 #include "host/host_channel.h"
 
 #include "digit_presses.h"
@@ -22,7 +22,6 @@
 namespace tastwerk {
 namespace {
 
-using News = PressFlow::News;
 using Timer = PressFlow::Timer;
 
 std::wstring Latin1(std::string_view bytes) { return std::wstring(bytes.begin(), bytes.end()); }
@@ -144,7 +143,8 @@ TEST_F(ModulePresses, WithoutTheSocketsEventAnEndToldTwiceEndsTheConnectionOnce)
   socket_.PeerSends("BEGIN\nSIGHUP\nEND\n", /*thenEnds=*/true);
   socket_.PumpMessages(flow_);
   EXPECT_EQ(log_.LinesStartingWith(german::log::kConnectionEnded).size(), 1u);
-  EXPECT_EQ(socket_.Period(Timer::kReconnect), 250) << "the first attempt after a loss comes quickly";
+  EXPECT_EQ(socket_.Period(Timer::kReconnect), timing::kFirstReconnect)
+      << "the first attempt after a loss comes quickly";
 }
 
 TEST_F(ModulePresses, WithoutTheSocketsEventTheChannelStillReadsOnOnceAFullQueueHasDrained) {

@@ -1,9 +1,11 @@
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 
+#include "connection_news.h"
 #include "digit_presses.h"
 #include "fake_link.h"
 #include "fake_sender.h"
 #include "host/host_channel.h"
+#include "reconnect_delays.h"
 #include "recording_log.h"
 #include "texts/german.h"
 #include "winlirc/connection.h"
@@ -15,13 +17,13 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <string>
 #include <string_view>
 
 namespace tastwerk {
 namespace {
 
 using Timer = PressFlow::Timer;
-using News = PressFlow::News;
 
 // Bytes as Latin-1, which is what code page 1252 is for the names used here.
 std::wstring DecodeLatin1(std::string_view bytes) {
@@ -36,7 +38,7 @@ class FakeSettingsWindow final : public ReceivedKeyView {
   void ShowReceivedKey(const std::wstring& name) override { shownNames.push_back(name); }
 };
 
-void Tell(PressFlow& flow, News news) { flow.OnNews(0, news); }
+void Tell(PressFlow& flow, ConnectionNews news) { flow.OnNews(0, news); }
 
 void ConnectAtOnce(PressFlow& flow) {
   flow.Connect();
@@ -201,10 +203,10 @@ struct StuckCase {
   bool expectDropping;
 };
 
-TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButWinLircIsReadOn) {
+TEST_F(PressFlowTest, AHostThatTakesNothingForTheLooksUntilStuckLosesTheNewestPressesButWinLircIsReadOn) {
   const StuckCase cases[] = {
       {"slow host, one text a look: everything waits", true, false},
-      {"stuck host: read on after five looks", false, true},
+      {"stuck host: read on after the looks until stuck", false, true},
   };
   for (const StuckCase& c : cases) {
     FakeSender host;
@@ -218,8 +220,8 @@ TEST_F(PressFlowTest, AHostThatTakesNothingForFiveLooksLosesTheNewestPressesButW
     link.unread.push_back(DigitLines(1, 200));
     flow.OnHostIsSlow();  // the channel's thread says the host did not take the first text at once
     flow.OnHostIsSlow();  // and again for the next: one watch
-    EXPECT_EQ(link.running[Timer::kStuckHostLook], PressFlow::kStuckHostLookMs) << c.behaviour;
-    for (int look = 1; look <= PressFlow::kLooksUntilStuck; ++look) {
+    EXPECT_EQ(link.running[Timer::kStuckHostLook], timing::kStuckHostLook) << c.behaviour;
+    for (int look = 1; look <= timing::kLooksUntilStuck; ++look) {
       EXPECT_EQ(link.unread.size(), 1u) << c.behaviour << ", look " << look;
       if (c.hostTakesATextEachLook) {
         host.Take(1);
@@ -253,7 +255,7 @@ TEST_F(PressFlowTest, AtAStuckHostTheEndOfTheConnectionStillKeepsOnlyABoundedBac
   host_.capacity = 1;
   Arrive(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
   flow_.OnHostIsSlow();
-  for (int look = 1; look <= PressFlow::kLooksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostLook);
+  for (int look = 1; look <= timing::kLooksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostLook);
   link_.unread.push_back(DigitLines(0, 500));  // what the connection held when WinLIRC ended it
   Tell(flow_, News::kClosed);
   host_.capacity = 100000;
@@ -273,7 +275,7 @@ TEST_F(PressFlowTest, TheHostWatchCallsTheHostSlowOnlyWhenOneWriteLastedAWholeTi
       {"no write under way", {0, 0, 0}, false},
       {"a new write at every tick: a held button at a healthy host", {3, 9, 15}, false},
       {"a write, a pause, another write", {4, 0, 5}, false},
-      {"the same write at two ticks: inside it for 5 s", {0, 7, 7}, true},
+      {"the same write at two ticks: inside it for a whole tick", {0, 7, 7}, true},
   };
   for (const TickCase& c : cases) {
     FakeSender host;
@@ -288,7 +290,8 @@ TEST_F(PressFlowTest, TheHostWatchCallsTheHostSlowOnlyWhenOneWriteLastedAWholeTi
   }
 }
 
-TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConnection) {
+TEST_F(PressFlowTest, ReconnectsAfterTheFirstDelayDoublingToTheLongestAndQuicklyAgainAfterAConnection) {
+  using testing::DoublingReconnectDelays;
   flow_.OnTimer(Timer::kReconnect);  // a fresh attempt, as after a loss
   EXPECT_EQ(link_.connects, 2);
   link_.reconnectDelays.clear();
@@ -297,7 +300,7 @@ TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConne
     Tell(flow_, News::kConnectFailed);
     flow_.OnTimer(Timer::kReconnect);
   }
-  EXPECT_EQ(link_.reconnectDelays, (std::vector<int>{250, 500, 1000, 2000, 2000}));
+  EXPECT_EQ(link_.reconnectDelays, DoublingReconnectDelays(5));
   EXPECT_EQ(link_.connects, 7);
   EXPECT_EQ(link_.closes, closes + 5) << "a failed attempt's socket is closed at once, not at the next attempt";
   EXPECT_FALSE(link_.Runs(Timer::kReconnect)) << "each attempt stops the timer";
@@ -305,7 +308,9 @@ TEST_F(PressFlowTest, ReconnectsAfter250MsDoublingTo2SAndQuicklyAgainAfterAConne
   Tell(flow_, News::kClosed);  // WinLIRC went away after a while
   link_.attemptsStart = false;  // not even a socket: tried again too
   flow_.OnTimer(Timer::kReconnect);
-  EXPECT_EQ(link_.reconnectDelays, (std::vector<int>{250, 500, 1000, 2000, 2000, 250, 500}));
+  std::vector<std::chrono::milliseconds> again = DoublingReconnectDelays(5);
+  for (const std::chrono::milliseconds delay : DoublingReconnectDelays(2)) again.push_back(delay);
+  EXPECT_EQ(link_.reconnectDelays, again);
 }
 
 TEST_F(PressFlowTest, TheLastBytesBeforeAConnectionClosesStillCount) {
@@ -377,7 +382,7 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
   EXPECT_EQ(log.lines(), (std::vector<std::wstring>{
                               L"WinLIRC: Verbindung zu 127.0.0.1:" + port + L" wird aufgebaut",
                               L"WinLIRC: keine Verbindung (l\u00e4uft es und nimmt es Verbindungen auf Port " + port +
-                                  L" an?)",
+                                  L" an?); Fehler 10061",
                               L"WinLIRC: n\u00e4chster Versuch in 250 ms",
                               L"WinLIRC: Verbindung zu 127.0.0.1:" + port + L" wird aufgebaut",
                               L"WinLIRC: verbunden",
@@ -397,6 +402,34 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
   Tell(flow, News::kData);
   EXPECT_EQ(log.lines().back(),
             L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
+}
+
+TEST_F(PressFlowTest, TheLogNamesTheSystemsReasonForAFailedConnectAndABrokenConnection) {
+  struct ReasonCase {
+    const char* behaviour;
+    bool connectedFirst;
+    ConnectionNews news;
+    std::wstring line;
+  };
+  const std::wstring noConnection = L"WinLIRC: keine Verbindung (l\u00e4uft es und nimmt es Verbindungen auf Port " +
+                                    std::to_wstring(kWinLircPort) + L" an?)";
+  const ReasonCase cases[] = {
+      {"nothing listens", false, {ConnectionEvent::kConnect, kConnectionRefused}, noConnection + L"; Fehler 10061"},
+      {"no answer in time", false, {ConnectionEvent::kConnect, 10060}, noConnection + L"; Fehler 10060"},
+      {"ended in good order", true, {ConnectionEvent::kClose, 0}, L"WinLIRC hat die Verbindung beendet"},
+      {"reset by the peer", true, {ConnectionEvent::kClose, 10054},
+       L"WinLIRC hat die Verbindung beendet; Fehler 10054"},
+  };
+  for (const ReasonCase& c : cases) {
+    RecordingLog log{true};
+    FakeLink link;
+    PressFlow flow(link, link, host_, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+    flow.Connect();
+    if (c.connectedFirst) Tell(flow, News::kConnected);
+    Tell(flow, c.news);
+    const std::vector<std::wstring> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << c.behaviour;
+  }
 }
 
 // What a user's second start shows of the module: the last button that
@@ -491,7 +524,7 @@ class SlowHostScene {
           flow_.OnHostIsSlow();
           break;
         case '.':
-          link.Pass(flow_, 1000);
+          link.Pass(flow_, timing::kStuckHostLook);
           break;
         case 't':
           host.Take(1);
@@ -556,32 +589,48 @@ class SlowHostScene {
   int nextLine_ = 0;
 };
 
+// The scenes' looks at a slow host: as many as call it stuck, one fewer, and
+// as many as pass in one tick of the host watch.
+const std::string kStuck(timing::kLooksUntilStuck, '.');
+const std::string kNotYetStuck(timing::kLooksUntilStuck - 1, '.');
+const std::string kWatchTick(timing::kHostWatch / timing::kStuckHostLook, '.');
+
+std::string Looks(int count) { return std::string(count, '.'); }
+
 struct WatchCase {
   const char* behaviour;
-  const char* script;
+  std::string script;
   bool expectReadPast;
   bool expectLooking;
   int expectSlowNoticesLogged;
 };
 
-TEST_F(PressFlowTest, ASlowHostIsLookedAtEverySecondAndCalledStuckAfterFiveLooksInARowWithoutATextTaken) {
+TEST_F(PressFlowTest, ASlowHostIsLookedAtRegularlyAndCalledStuckAfterTheLooksUntilStuckInARowWithoutATextTaken) {
+  std::string everyLookATextTaken = "bs";
+  for (int look = 0; look <= timing::kLooksUntilStuck; ++look) everyLookATextTaken += ".t";
   const WatchCase cases[] = {
-      {"five looks without a text taken: stuck, WinLIRC is read on", "bs.....", true, true, 1},
-      {"four looks: not yet", "bs....", false, true, 1},
-      {"a text taken at every look: slow, never stuck", "bs.t.t.t.t.t.t.", false, true, 1},
-      {"five looks without a text, but not in a row", "bs...t...", false, true, 1},
-      {"a notice while watched does not start the watch again", "bs...s..", true, true, 1},
-      {"a host that took everything is no longer looked at", "bs..e.b.....", false, false, 1},
+      {"the looks until stuck without a text taken: stuck, WinLIRC is read on", "bs" + kStuck, true, true, 1},
+      {"one look fewer: not yet", "bs" + kNotYetStuck, false, true, 1},
+      {"a text taken at every look: slow, never stuck", everyLookATextTaken + ".", false, true, 1},
+      {"as many looks without a text, but not in a row", "bs" + kNotYetStuck + "t" + kNotYetStuck, false, true, 1},
+      {"a notice while watched does not start the watch again",
+       "bs" + Looks(timing::kLooksUntilStuck - 2) + "s" + Looks(2), true, true, 1},
+      {"a host that took everything is no longer looked at", "bs..e.b" + kStuck, false, false, 1},
       {"the channel is empty, but lines still wait here: still looked at", "bstT.", false, true, 1},
-      {"a second slow spell is watched like the first", "bs.....e.bs.....", true, true, 2},
-      {"a new watch counts its looks afresh after one that ended early", "bs....e.bs.", false, true, 2},
-      {"a new watch counts afresh after a stuck spell", "bs.....e.bs....", false, true, 2},
-      {"a new watch counts afresh after a recovered spell", "bs.....t.e.bs....", false, true, 2},
-      {"stuck again after recovering: five more looks", "bs.....t.w.....", true, true, 1},
-      {"recovered: four looks without a text are not yet stuck", "bs.....t.w....", false, true, 1},
-      {"a write under way at two watch ticks: watched from the second", "bh...............", true, true, 1},
-      {"the same, a look before the fifth", "bh..............", false, true, 1},
-      {"after Close, neither a notice nor a hung write starts a watch", "bcsh...............", false, false, 0},
+      {"a second slow spell is watched like the first", "bs" + kStuck + "e.bs" + kStuck, true, true, 2},
+      {"a new watch counts its looks afresh after one that ended early", "bs" + kNotYetStuck + "e.bs.", false, true,
+       2},
+      {"a new watch counts afresh after a stuck spell", "bs" + kStuck + "e.bs" + kNotYetStuck, false, true, 2},
+      {"a new watch counts afresh after a recovered spell", "bs" + kStuck + "t.e.bs" + kNotYetStuck, false, true, 2},
+      {"stuck again after recovering: the looks until stuck once more", "bs" + kStuck + "t.w" + kStuck, true, true,
+       1},
+      {"recovered: one look fewer without a text is not yet stuck", "bs" + kStuck + "t.w" + kNotYetStuck, false,
+       true, 1},
+      {"a write under way at two watch ticks: watched from the second", "bh" + kWatchTick + kWatchTick + kStuck, true,
+       true, 1},
+      {"the same, a look before it would be stuck", "bh" + kWatchTick + kWatchTick + kNotYetStuck, false, true, 1},
+      {"after Close, neither a notice nor a hung write starts a watch", "bcsh" + kWatchTick + kWatchTick + kStuck,
+       false, false, 0},
   };
   for (const WatchCase& c : cases) {
     SlowHostScene scene(keys_);
@@ -594,7 +643,7 @@ TEST_F(PressFlowTest, ASlowHostIsLookedAtEverySecondAndCalledStuckAfterFiveLooks
 
 struct EndCase {
   const char* behaviour;
-  const char* script;  // up to the end of the connection
+  std::string script;  // up to the end of the connection
   int expectArrived;   // of the 300 presses the connection still held
 };
 
@@ -603,10 +652,10 @@ struct EndCase {
 TEST_F(PressFlowTest, TheEndOfTheConnectionDropsPressesOnlyWhileTheHostIsStuck) {
   const EndCase cases[] = {
       {"not watched", "", 300},
-      {"watched", "bs..", 300},
-      {"stuck", "bs.....", 0},
-      {"recovered: the host took a text after it was stuck", "bs.....t.", 300},
-      {"the host took everything between two looks after it was stuck", "bs.....e.", 300},
+      {"watched", "bs" + kNotYetStuck, 300},
+      {"stuck", "bs" + kStuck, 0},
+      {"recovered: the host took a text after it was stuck", "bs" + kStuck + "t.", 300},
+      {"the host took everything between two looks after it was stuck", "bs" + kStuck + "e.", 300},
   };
   for (const EndCase& c : cases) {
     SlowHostScene scene(keys_);
@@ -646,7 +695,7 @@ TEST_F(PressFlowTest, AnEndWhoseNoticeIsNotTakenIsStillEndedAndMadeAgain) {
     }
     EXPECT_EQ(link.endsTold, 1) << c.where;
     EXPECT_EQ(link.closes, 1) << c.where << ": the connection is ended";
-    EXPECT_EQ(link.reconnectDelays, std::vector<int>{250}) << c.where << ": and made again";
+    EXPECT_EQ(link.reconnectDelays, testing::DoublingReconnectDelays(1)) << c.where << ": and made again";
   }
 }
 
@@ -668,7 +717,7 @@ TEST_F(PressFlowTest, AfterAnUntoldEndIsTakenUpTheConnectionMadeSinceStays) {
   Tell(flow, News::kConnected);
   for (int tick = 0; tick < 3; ++tick) flow.OnHostWatchTick();
   EXPECT_EQ(link.closes, 1) << "the new connection is not ended";
-  EXPECT_EQ(link.reconnectDelays, std::vector<int>{250});
+  EXPECT_EQ(link.reconnectDelays, testing::DoublingReconnectDelays(1));
   link.unread.push_back("0000000000000001 00 VOL_UP demo\n");
   flow.Feed();
   EXPECT_EQ(host.sent, std::vector<std::wstring>{L"CtrlLauter"}) << "and its presses arrive";
@@ -680,7 +729,7 @@ TEST_F(PressFlowTest, ReadingPastAStuckHostWaitsUntilANewConnectionIsKnownToBeCo
   host_.capacity = 1;
   Arrive(DigitLines(0, 1 + PressFlow::kMaxWaitingLines));
   flow_.OnHostIsSlow();
-  for (int look = 1; look <= PressFlow::kLooksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostLook);
+  for (int look = 1; look <= timing::kLooksUntilStuck; ++look) flow_.OnTimer(Timer::kStuckHostLook);
   Tell(flow_, News::kClosed);  // WinLIRC went away
   flow_.OnTimer(Timer::kReconnect);  // the next connection is on its way
   link_.unread.push_back(DigitLines(0, 1));

@@ -1,5 +1,7 @@
 #include "winlirc/restarts.h"
 
+#include "util/timings.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,19 +26,27 @@ struct RestartCase {
   std::vector<End> ends;
 };
 
+// `end` as many times as a WinLIRC is started again within one window of
+// starts, then `last`.
+std::vector<End> UpToTheLimit(const End& end, const End& last) {
+  std::vector<End> ends(timing::kWinLircStartsPerWindow - 1, end);
+  ends.push_back(last);
+  return ends;
+}
+
 TEST(WinLircRestarts, CrashesAreMendedAFewTimesInAWhileWhatTheUserEndedStaysEnded) {
   const End crash{60s, 0xC0000005, WinLircEnd::kCrashed, true};
   const End dies{100ms, 0xC0000135, WinLircEnd::kAtItsStart, true};
   const RestartCase cases[] = {
       {"a crash, then its user ends it", {crash, {60s, 0, WinLircEnd::kByUser, false}}},
-      {"five starts in ten minutes, then no more",
-       {crash, crash, crash, crash, {60s, 0xC0000005, WinLircEnd::kCrashedTooOften, false}}},
-      {"dying at every start reaches the same limit",
-       {dies, dies, dies, dies, {1s, 3, WinLircEnd::kAtItsStart, false}}},
-      {"starts older than ten minutes no longer count",
-       {crash, crash, crash, crash, {10min, 0xC0000005, WinLircEnd::kCrashed, true}}},
-      {"code 0 at its start is no crash", {{4999ms, 0, WinLircEnd::kAtItsStart, false}}},
-      {"at 5 s it had come up", {{5s, 1, WinLircEnd::kCrashed, true}}},
+      {"as many starts as one window allows, then no more",
+       UpToTheLimit(crash, {60s, 0xC0000005, WinLircEnd::kCrashedTooOften, false})},
+      {"dying at every start reaches the same limit", UpToTheLimit(dies, {1s, 3, WinLircEnd::kAtItsStart, false})},
+      {"starts older than a window no longer count",
+       UpToTheLimit(crash, {timing::kWinLircStartsWindow, 0xC0000005, WinLircEnd::kCrashed, true})},
+      {"code 0 at its start is no crash",
+       {{timing::kEndedAtItsStartWithin - 1ms, 0, WinLircEnd::kAtItsStart, false}}},
+      {"once its start is over it had come up", {{timing::kEndedAtItsStartWithin, 1, WinLircEnd::kCrashed, true}}},
   };
   for (const RestartCase& c : cases) {
     WinLircRestarts restarts;
@@ -56,7 +66,7 @@ TEST(WinLircRestarts, CrashesAreMendedAFewTimesInAWhileWhatTheUserEndedStaysEnde
 TEST(WinLircRestarts, AnotherProgramChosenStartsTheCountAfresh) {
   WinLircRestarts restarts;
   Clock::time_point now{1h};
-  for (int start = 0; start < 5; ++start) {
+  for (int start = 0; start < timing::kWinLircStartsPerWindow; ++start) {
     restarts.Started(now);
     now += 60s;
   }

@@ -1,4 +1,5 @@
-#include "app/slow_host_watch.h"
+#include "flow/slow_host_watch.h"
+#include "util/timings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,21 @@ struct Watched {
   }
 };
 
-enum class Start { kNotWatched, kWatched, kWatchedFourLooks, kStuck, kRecovered, kRecoveredFourLooks };
+constexpr int kNotYetStuck = timing::kLooksUntilStuck - 1;
+
+// kWatchedLookShort and kRecoveredLookShort: one look without a text short
+// of being stuck.
+enum class Start { kNotWatched, kWatched, kWatchedLookShort, kStuck, kRecovered, kRecoveredLookShort };
 
 Watched Reach(Start start) {
   Watched w;
   if (start == Start::kNotWatched) return w;
   w.watch.HostIsSlow(w.written);
-  if (start == Start::kWatchedFourLooks) w.LooksWithoutAText(4);
-  if (start == Start::kStuck || start == Start::kRecovered || start == Start::kRecoveredFourLooks) {
-    w.LooksWithoutAText(5);
+  if (start == Start::kWatchedLookShort) w.LooksWithoutAText(kNotYetStuck);
+  if (start == Start::kStuck || start == Start::kRecovered || start == Start::kRecoveredLookShort) {
+    w.LooksWithoutAText(timing::kLooksUntilStuck);
     if (start != Start::kStuck) w.watch.Look(++w.written, false);
-    if (start == Start::kRecoveredFourLooks) w.LooksWithoutAText(4);
+    if (start == Start::kRecoveredLookShort) w.LooksWithoutAText(kNotYetStuck);
   }
   return w;
 }
@@ -75,8 +80,8 @@ TEST(SlowHostWatch, EachEventInEachStateLeadsWhereTheTableInItsHeaderSays) {
       {Start::kWatched, Event::kLookTookEverything, State::kNotWatched, Step::kStopLooking},
       {Start::kWatched, Event::kLookTookAText, State::kWatched, Step::kNothing},
       {Start::kWatched, Event::kLookTookNone, State::kWatched, Step::kNothing},
-      {Start::kWatchedFourLooks, Event::kLookTookNone, State::kStuck, Step::kReadOnDroppingTheNewest},
-      {Start::kWatchedFourLooks, Event::kSlowNotice, State::kWatched, Step::kNothing},
+      {Start::kWatchedLookShort, Event::kLookTookNone, State::kStuck, Step::kReadOnDroppingTheNewest},
+      {Start::kWatchedLookShort, Event::kSlowNotice, State::kWatched, Step::kNothing},
 
       {Start::kStuck, Event::kSlowNotice, State::kStuck, Step::kNothing},
       {Start::kStuck, Event::kSameWriteAtTwoTicks, State::kStuck, Step::kNothing},
@@ -89,7 +94,7 @@ TEST(SlowHostWatch, EachEventInEachStateLeadsWhereTheTableInItsHeaderSays) {
       {Start::kRecovered, Event::kLookTookEverything, State::kNotWatched, Step::kStopLooking},
       {Start::kRecovered, Event::kLookTookAText, State::kRecovered, Step::kNothing},
       {Start::kRecovered, Event::kLookTookNone, State::kRecovered, Step::kNothing},
-      {Start::kRecoveredFourLooks, Event::kLookTookNone, State::kStuck, Step::kReadOnDroppingTheNewest},
+      {Start::kRecoveredLookShort, Event::kLookTookNone, State::kStuck, Step::kReadOnDroppingTheNewest},
   };
   for (const TransitionCase& c : cases) {
     Watched w = Reach(c.start);
@@ -111,9 +116,10 @@ TEST(SlowHostWatch, SaysHowLongTheHostHasTakenNoText) {
     std::chrono::milliseconds expected;
   };
   const TimeCase cases[] = {
-      {"just stuck", 5, false, 5 * timing::kStuckHostLook},
-      {"stuck for three looks more", 8, false, 8 * timing::kStuckHostLook},
-      {"took a text, then nothing for a look", 8, true, 1 * timing::kStuckHostLook},
+      {"just stuck", timing::kLooksUntilStuck, false, timing::kStuckAfter},
+      {"stuck for three looks more", timing::kLooksUntilStuck + 3, false,
+       timing::kStuckAfter + 3 * timing::kStuckHostLook},
+      {"took a text, then nothing for a look", timing::kLooksUntilStuck + 3, true, timing::kStuckHostLook},
   };
   for (const TimeCase& c : cases) {
     Watched w = Reach(Start::kWatched);

@@ -66,16 +66,16 @@ TEST(CloseApp, SeesTheProcessGoAtTheNextLook) {
   EXPECT_EQ(system.pumps, 1);
 }
 
-TEST(CloseApp, GivesUpAfterTenWaitsHavingAskedOnce) {
+TEST(CloseApp, GivesUpAfterItsCloseLooksHavingAskedOnce) {
   FakeProcesses system;
   system.processes = {{5, L"winlirc.exe"}};
   system.processesIgnoreTermination = true;
   EXPECT_FALSE(CloseApp(system, L"winlirc.exe"));
   EXPECT_EQ(system.terminated, std::vector<std::uint32_t>{5});
-  EXPECT_EQ(system.waits, kCloseAttempts);
-  EXPECT_EQ(system.pumps, kCloseAttempts);
+  EXPECT_EQ(system.waits, timing::kCloseLooks);
+  EXPECT_EQ(system.pumps, timing::kCloseLooks);
   // A look at each attempt, plus the one KillProcess makes: none after the last wait.
-  EXPECT_EQ(system.looks, kCloseAttempts + 1);
+  EXPECT_EQ(system.looks, timing::kCloseLooks + 1);
 }
 
 struct StartCase {

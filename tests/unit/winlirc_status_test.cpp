@@ -1,4 +1,4 @@
-#include "app/winlirc_status.h"
+#include "winlirc/winlirc_status.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +126,41 @@ TEST(WinLircStatus, AWinLircWeStartedThatEndedIsSaidUntilItRunsAgain) {
   }
   EXPECT_EQ(StatusText(WinLircState::kEndedByUser), L"WinLIRC: beendet");
   EXPECT_EQ(StatusText(WinLircState::kEndedAtItsStart), L"WinLIRC: gleich nach dem Start beendet");
+}
+
+// The connection's news as the window's thread hears it, with the system's
+// reason: what the status makes of it, and the reason it keeps for a row
+// to decide by.
+TEST(WinLircStatus, TheConnectionsNewsAndItsReasonDecideTheStatus) {
+  struct NewsCase {
+    const char* behaviour;
+    std::vector<ConnectionNews> heard;
+    bool tellsTheStatus;  // of the last news
+    WinLircState expected;
+    std::uint32_t reason;
+  };
+  const ConnectionNews connected{ConnectionEvent::kConnect, 0};
+  const ConnectionNews refused{ConnectionEvent::kConnect, 10061};
+  const NewsCase cases[] = {
+      {"a connect that succeeded", {connected}, true, WinLircState::kConnected, 0},
+      {"a connect refused, just after the start", {refused}, true, WinLircState::kStarting, 10061},
+      {"refused as often as a start may take", std::vector<ConnectionNews>(kAttemptsWhileStarting, refused), true,
+       WinLircState::kNoConnection, 10061},
+      {"bytes to read say nothing of the status", {connected, {ConnectionEvent::kData, 0}}, false,
+       WinLircState::kConnected, 0},
+      {"an end in good order", {connected, {ConnectionEvent::kClose, 0}}, true, WinLircState::kNoConnection, 0},
+      {"a connection reset", {connected, {ConnectionEvent::kClose, 10054}}, true, WinLircState::kNoConnection, 10054},
+      {"connected again after a refusal", {refused, connected}, true, WinLircState::kConnected, 0},
+  };
+  for (const NewsCase& c : cases) {
+    WinLircStatus status;
+    status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kStarted);
+    bool told = false;
+    for (const ConnectionNews& news : c.heard) told = status.Heard(news);
+    EXPECT_EQ(told, c.tellsTheStatus) << c.behaviour;
+    EXPECT_EQ(status.state(), c.expected) << c.behaviour;
+    EXPECT_EQ(status.facts().reason, c.reason) << c.behaviour;
+  }
 }
 
 TEST(WinLircStatus, EveryStateIsOneRowWithAShortGermanLineOfItsOwn) {

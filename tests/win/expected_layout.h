@@ -46,28 +46,42 @@ inline const int kLabelWidths[] = {43, 65, 93, 43, 22, 48, 99, 102, 70, 73, 66, 
 static_assert(std::size(kLabelCaptions) == kFunctionCount && std::size(kLabelWidths) == kFunctionCount,
               "the window shows a label for each function of the table");
 
+// The function buttons' rows at 96 dpi: two columns, the first half of the
+// table on the left.
+inline constexpr int kRows = static_cast<int>(kFunctionCount + 1) / 2;
+inline constexpr int RowTop(int index) { return 48 + 32 * (index % kRows); }
+inline constexpr int kGridBottom96 = RowTop(kRows - 1) + 25;
+// A place below the function rows keeps its distance in the layout to the
+// last row's bottom edge, 15 twips to a pixel at 96 dpi.
+inline constexpr int BelowGrid(int twips) { return kGridBottom96 + (twips - kGridBottom) / 15; }
+
+inline Rect ExpectedClientSize() { return {0, 0, kClientWidthTwips / 15, BelowGrid(kClientHeightTwips)}; }
+
 inline std::vector<ExpectedControl> ExpectedLayout() {
+  const int pathTop = BelowGrid(kPathRowTop);
+  const int bottomRowTop = BelowGrid(kBottomRowTop);
   std::vector<ExpectedControl> controls = {
       {"Label15", id::kReceivedKeyCaption, L"Static", L"Empfangene Taste:", {8, 8, 210, 29}, Font::kLarge, 232},
       {"lblReceivedKey", id::kReceivedKey, L"Static", L"", {232, 8, 134, 29}, Font::kLarge},
       {"cmdKeyDelete", id::kKeyDelete, L"Button", L"l\u00f6schen", {400, 8, 81, 25}, Font::kNormal},
-      {"Label17", id::kWinLircCaption, L"Static", L"Programm WinLIRC:", {8, 280, 96, 13}, Font::kNormal, 112},
-      {"txtWinLIRC", id::kWinLircPath, L"Edit", nullptr, {112, 272, 321, 25}, Font::kNormal},
-      {"cmdSelectWinLIRC", id::kSelectWinLirc, L"Button", L"...", {440, 272, 41, 25}, Font::kNormal},
+      {"Label17", id::kWinLircCaption, L"Static", L"Programm WinLIRC:", {8, BelowGrid(kWinLircCaptionTop), 96, 13},
+       Font::kNormal, 112},
+      {"txtWinLIRC", id::kWinLircPath, L"Edit", nullptr, {112, pathTop, 321, 25}, Font::kNormal},
+      {"cmdSelectWinLIRC", id::kSelectWinLirc, L"Button", L"...", {440, pathTop, 41, 25}, Font::kNormal},
       {"Label16", id::kHint, L"Static",
        L"Um einer Taste auf der Fernbedienung eine Funktion der KLB zuzuweisen, bitte die gew\u00fcnschte Taste "
        L"auf der Fernbedienung dr\u00fccken und dann den Button der gew\u00fcnschten Funktion dr\u00fccken.",
-       {8, 312, 481, 29}, Font::kNormal},
-      {"cmdSpeichern", id::kSave, L"Button", L"Konfiguration speichern", {336, 344, 153, 25}, Font::kBold},
-      {"AppComm", id::kAppComm, L"Edit", L"", {104, 344, 57, 25}, Font::kNone},
-      {"WinLIRC status", id::kWinLircStatus, L"Static", nullptr, {8, 298, 481, 13}, Font::kNormal},
-      {"button meaning", id::kButtonMeaning, L"Static", nullptr, {8, 342, 324, 28}, Font::kBold},
+       {8, BelowGrid(kHintTop), 481, 29}, Font::kNormal},
+      {"cmdSpeichern", id::kSave, L"Button", L"Konfiguration speichern", {336, bottomRowTop, 153, 25}, Font::kBold},
+      {"AppComm", id::kAppComm, L"Edit", L"", {104, bottomRowTop, 57, 25}, Font::kNone},
+      {"WinLIRC status", id::kWinLircStatus, L"Static", nullptr, {8, BelowGrid(kStatusLineTop), 481, 13},
+       Font::kNormal},
+      {"button meaning", id::kButtonMeaning, L"Static", nullptr, {8, BelowGrid(kButtonMeaningTop), 324, 28},
+       Font::kBold},
   };
-  // Two columns, the first half of the table on the left.
-  constexpr int kRows = static_cast<int>(kFunctionCount + 1) / 2;
   for (int i = 0; i < static_cast<int>(kFunctionCount); ++i) {
     const bool left = i < kRows;
-    const int top = 48 + 32 * (i % kRows);
+    const int top = RowTop(i);
     controls.push_back({"Label", id::kFunctionLabel + i, L"Static", kLabelCaptions[i],
                         {left ? 8 : 248, top, kLabelWidths[i], 13}, Font::kNormal, left ? 120 : 368});
     controls.push_back({"Command1", id::kFunctionButton + i, L"Button", nullptr, {left ? 120 : 368, top, 113, 25},

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,11 @@ namespace tastwerk {
 namespace {
 
 using testing::NowMs;
+
+double Ms(std::chrono::milliseconds duration) { return static_cast<double>(duration.count()); }
+
+// What the test's clock and the channel's may disagree by.
+constexpr std::chrono::milliseconds kClockSlack{20};
 
 // Posted to our box when a full queue has room again; an edit box ignores it.
 constexpr UINT kRoomAgain = WM_APP + 9;
@@ -83,7 +89,7 @@ TEST(HostChannel, AHostThatNeverEmptiesIsOverwrittenAfterTheWaitRunsOut) {
   link.channel.Send(L"second");
   EXPECT_EQ(link.host.WaitForRecords(2),
             (std::vector<std::string>{link.Record('T', "first"), link.Record('O', "second")}));
-  EXPECT_GE(NowMs() - start, 2550 - 20) << "255 polls 10 ms apart";
+  EXPECT_GE(NowMs() - start, Ms(timing::kEmptyWindowWait - kClockSlack)) << "the whole wait for an empty window";
 }
 
 TEST(HostChannel, AStaleHandleIsWrittenToAtOnceAndDeliversNothing) {
@@ -102,17 +108,19 @@ TEST(HostChannel, AStaleHandleIsWrittenToAtOnceAndDeliversNothing) {
     const double start = NowMs();
     channel.Send(L"x");
     ASSERT_TRUE(testing::PollUntil([&] { return channel.WrittenCount() == 1; }, std::chrono::seconds(30)));
-    // Polling would take 2.5 s; a window that does not exist reads as empty.
-    EXPECT_LT(NowMs() - start, 1500) << "handle " << handle;
+    // Polling would take the whole wait; a window that does not exist reads
+    // as empty.
+    EXPECT_LT(NowMs() - start, Ms(timing::kEmptyWindowWait) / 2) << "handle " << handle;
   }
 }
 
 TEST(HostChannel, AHostThatHandlesNoMessageForSecondsGetsEveryTextOnceAndInOrderWhileWeStayResponsive) {
   Link link(L"0");
   ASSERT_NE(link.host.handle(), 0);
-  // Busy for longer than the system takes to call a window hung (5 s), and
-  // longer than the 2.55 s after which a text is written regardless.
-  ASSERT_TRUE(link.host.BecomeBusy(std::chrono::milliseconds(7000)));
+  // Busy for longer than the system takes to call a window hung, and longer
+  // than the wait after which a text is written regardless.
+  const auto busy = std::max(timing::kWindowsCallsHungAfter, timing::kEmptyWindowWait) + std::chrono::seconds(2);
+  ASSERT_TRUE(link.host.BecomeBusy(busy));
   const double start = NowMs();
   const std::vector<std::string> texts = {"Register", "CtrlLauter", "CtrlStop", "CtrlNumberClick|7"};
   for (const std::string& text : texts) link.channel.Send(std::wstring(text.begin(), text.end()));
@@ -120,8 +128,9 @@ TEST(HostChannel, AHostThatHandlesNoMessageForSecondsGetsEveryTextOnceAndInOrder
   std::vector<std::string> expected;
   for (const std::string& text : texts) expected.push_back(link.Record('T', text));
   EXPECT_EQ(link.host.WaitForRecords(texts.size()), expected);
-  EXPECT_GE(NowMs() - start, 5000) << "they came only once the host was back";
-  ::Sleep(3000);  // time enough for a text to come twice
+  EXPECT_GE(NowMs() - start, Ms(busy) - 2000) << "they came only once the host was back";
+  // Time enough for a text to come twice, were it written over.
+  ::Sleep(static_cast<DWORD>(Ms(timing::kEmptyWindowWait)) + 500);
   EXPECT_EQ(link.host.Records(), expected);
 }
 

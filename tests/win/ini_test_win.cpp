@@ -42,8 +42,8 @@ TEST_F(IniTest, MissingFilesSectionsKeysAndEmptyValuesAllReadAsEmpty) {
 
 TEST_F(IniTest, FindsSectionsAndKeysWrittenInOtherCase) {
   WriteFile("[tasten]\r\nbeenden=POWER\r\n[PROGRAMM]\r\nwinlirc=C:\\w.exe\r\n");
-  EXPECT_EQ(ReadKeyMap(ini_, file_)[0], L"POWER");
-  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"C:\\w.exe");
+  EXPECT_EQ(ReadSettings(ini_, file_).keyMap[0], L"POWER");
+  EXPECT_EQ(ReadSettings(ini_, file_).winLircPath, L"C:\\w.exe");
 }
 
 TEST_F(IniTest, ValuesUpTo1023BytesComeBackWholeAndLongerOnesCut) {
@@ -58,16 +58,16 @@ TEST_F(IniTest, HugeValuesAndBinaryGarbageReadAsCutOrEmptyTexts) {
   for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 37 + 11) % 256));
   WriteFile("[Tasten]\r\nBeenden=" + std::string(1 << 20, 'z') + "\r\n" + garbage + "\r\n[Programm]\r\nWinLIRC=" +
             std::string("C:\\w\xe4.exe\0rest", 14) + "\r\n");
-  const KeyMap keys = ReadKeyMap(ini_, file_);
-  EXPECT_EQ(keys[0], std::wstring(1023, L'z'));
-  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"C:\\w\u00e4.exe");
+  const Settings read = ReadSettings(ini_, file_);
+  EXPECT_EQ(read.keyMap[0], std::wstring(1023, L'z'));
+  EXPECT_EQ(read.winLircPath, L"C:\\w\u00e4.exe");
   // No section "Tasten" at all: everything reads as empty.
   WriteFile(garbage);
-  EXPECT_EQ(ReadKeyMap(ini_, file_), KeyMap{});
+  EXPECT_EQ(ReadSettings(ini_, file_).keyMap, KeyMap{});
 }
 
-TEST_F(IniTest, AFirstSaveWritesAllFifteenValuesWithOneByteUmlauts) {
-  ASSERT_TRUE(WriteSettings(ini_, file_, KeyMap{}, L""));
+TEST_F(IniTest, AFirstSaveWritesEveryFunctionAndThePathWithOneByteUmlauts) {
+  ASSERT_TRUE(WriteSettings(ini_, file_, Settings{}));
   const std::string content = Content();
   EXPECT_NE(content.find("Gew\xe4hlteSpielen=\r\n"), std::string::npos) << content;
   EXPECT_NE(content.find("N\xe4" "chsterTitel=\r\n"), std::string::npos);
@@ -80,7 +80,7 @@ TEST_F(IniTest, AFirstSaveWritesAllFifteenValuesWithOneByteUmlauts) {
     last = at;
   }
   EXPECT_GT(content.find("[Programm]\r\nWinLIRC=\r\n"), last);
-  EXPECT_EQ(ReadKeyMap(ini_, file_), KeyMap{});
+  EXPECT_EQ(ReadSettings(ini_, file_).keyMap, KeyMap{});
 }
 
 TEST_F(IniTest, SavingIntoAnExistingFileKeepsOtherSectionsAndKeys) {
@@ -88,11 +88,12 @@ TEST_F(IniTest, SavingIntoAnExistingFileKeepsOtherSectionsAndKeys) {
   KeyMap keys;
   keys[0] = L"POWER";
   keys[10] = L"N\u00e4chste";
-  ASSERT_TRUE(WriteSettings(ini_, file_, keys, L"C:\\Program Files\\WinLIRC\\winlirc.exe"));
+  ASSERT_TRUE(WriteSettings(ini_, file_, {.winLircPath = L"C:\\Program Files\\WinLIRC\\winlirc.exe", .keyMap = keys}));
   EXPECT_EQ(ini_.Read(file_, L"Anderes", L"x"), L"1");
   EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Extra"), L"keep");
-  EXPECT_EQ(ReadKeyMap(ini_, file_), keys);
-  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"C:\\Program Files\\WinLIRC\\winlirc.exe");
+  const Settings read = ReadSettings(ini_, file_);
+  EXPECT_EQ(read.keyMap, keys);
+  EXPECT_EQ(read.winLircPath, L"C:\\Program Files\\WinLIRC\\winlirc.exe");
   EXPECT_EQ(Content().find("OLD"), std::string::npos);
 }
 

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 // the system would refuse it (a window's queue that is full).
 struct Reports {
   bool refuse = false;
-  UniqueHandle posted{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  UniqueEvent posted{EventReset::kManual};
   std::uintptr_t tag = 0;
 
   Notice AsNotice() {
@@ -28,7 +28,7 @@ struct Reports {
         [](void* to, unsigned, std::uintptr_t about) {
           auto* reports = static_cast<Reports*>(to);
           reports->tag = about;
-          ::SetEvent(reports->posted.get());
+          reports->posted.Set();
           return !reports->refuse;
         },
         this, 0);
@@ -76,7 +76,7 @@ TEST(ProcessWatch, ReportsEveryEndWithTheExitCodeItHadOrNoneWhenTheSystemWillNot
 
     ASSERT_TRUE(child->WriteLine("exit " + std::to_string(c.exitCode)));
     ASSERT_EQ(child->WaitForExit(30s), static_cast<DWORD>(c.exitCode));
-    ASSERT_EQ(::WaitForSingleObject(reports.posted.get(), 30000), WAIT_OBJECT_0) << "no report";
+    ASSERT_TRUE(reports.posted.Wait(30000)) << "no report";
 
     std::optional<ProcessEnd> end;
     if (c.postRefused) {
@@ -105,7 +105,7 @@ TEST(ProcessWatch, AStoppedWatchReportsNothingEvenWhenItsPostWasRefused) {
   ASSERT_TRUE(watch.Watch(HandleWith(child->handle(), SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION),
                           reports.AsNotice()));
   ASSERT_TRUE(child->WriteLine("exit 1"));
-  ASSERT_EQ(::WaitForSingleObject(reports.posted.get(), 30000), WAIT_OBJECT_0);
+  ASSERT_TRUE(reports.posted.Wait(30000));
   watch.Stop();  // we closed it ourselves, or the user chose another program
   EXPECT_FALSE(watch.TakeUntoldEnd());
   ::SetEnvironmentVariableW(L"WINLIRC_SERVER_PORT", nullptr);

@@ -1,7 +1,7 @@
 // The real tastwerk.exe under Wine, driven from here as a user would:
 // assigning, saving, the questions it asks, the keys in its own message loop,
 // and choosing WinLIRC in the file dialog.
-#include "app/einstellungen_win.h"
+#include "copies/copy_messages_win.h"
 #include "texts/german.h"
 #include "ui/layout.h"
 #include "util/ansi_win.h"
@@ -60,7 +60,7 @@ class ProgramTest : public ::testing::Test {
   void Start() {
     program_ = ChildProcess::Start(L"\"" + exe_ + L"\"");
     ASSERT_TRUE(program_);
-    window_ = testing::WaitForWindow(program_->id(), Einstellungen::kClassName, german::kWindowTitle);
+    window_ = testing::WaitForWindow(program_->id(), kCopyWindowClass, german::kWindowTitle);
     ASSERT_TRUE(window_) << "the settings window did not come up";
   }
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }

@@ -30,14 +30,15 @@ class SaveTest : public ::testing::Test {
   ProfileIniStore ini_;
 };
 
-TEST_F(SaveTest, AFirstSaveWritesTheFifteenValuesAndLeavesOnlyTheFile) {
+TEST_F(SaveTest, AFirstSaveWritesEveryFunctionAndThePathAndLeavesOnlyTheFile) {
   KeyMap keys;
   keys[0] = L"KEY_POWER";
   keys[12] = L"Lautst\u00e4rke+";
-  const SaveResult result = SaveSettingsFile(file_, keys, L"C:\\WinLIRC\\winlirc.exe");
+  const SaveResult result = SaveSettingsFile(file_, {.winLircPath = L"C:\\WinLIRC\\winlirc.exe", .keyMap = keys});
   ASSERT_TRUE(result.saved) << result.error;
-  EXPECT_EQ(ReadKeyMap(ini_, file_), keys);
-  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"C:\\WinLIRC\\winlirc.exe");
+  const Settings read = ReadSettings(ini_, file_);
+  EXPECT_EQ(read.keyMap, keys);
+  EXPECT_EQ(read.winLircPath, L"C:\\WinLIRC\\winlirc.exe");
   const std::string content = ContentOf(file_);
   EXPECT_EQ(content.find("[Tasten]\r\nBeenden=KEY_POWER\r\nAlleSpielen=\r\nGew\xe4hlteSpielen=\r\n"), 0u) << content;
   EXPECT_NE(content.find("Lauter=Lautst\xe4rke+\r\nLeiser=\r\n[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n"),
@@ -51,13 +52,15 @@ TEST_F(SaveTest, SavingAgainReplacesTheValuesAndKeepsEverythingElse) {
                    "[Programm]\r\nWinLIRC=alt.exe\r\n[Diagnose]\r\nProtokoll=1\r\n");
   KeyMap keys;
   keys[0] = L"POWER";
-  ASSERT_TRUE(SaveSettingsFile(file_, keys, L"neu.exe").saved);
-  ASSERT_TRUE(SaveSettingsFile(file_, keys, L"neu.exe").saved);
+  const Settings settings{.winLircPath = L"neu.exe", .keyMap = keys};
+  ASSERT_TRUE(SaveSettingsFile(file_, settings).saved);
+  ASSERT_TRUE(SaveSettingsFile(file_, settings).saved);
   EXPECT_EQ(ini_.Read(file_, L"Anderes", L"x"), L"1");
   EXPECT_EQ(ini_.Read(file_, L"Tasten", L"Extra"), L"bleibt");
-  EXPECT_TRUE(ReadLogSwitch(ini_, file_)) << "the log stays on";
-  EXPECT_EQ(ReadKeyMap(ini_, file_), keys);
-  EXPECT_EQ(ReadWinLircPath(ini_, file_), L"neu.exe");
+  const Settings read = ReadSettings(ini_, file_);
+  EXPECT_TRUE(read.log) << "the log stays on";
+  EXPECT_EQ(read.keyMap, keys);
+  EXPECT_EQ(read.winLircPath, L"neu.exe");
   const std::string content = ContentOf(file_);
   EXPECT_EQ(content.find("; von Hand\r\n[Anderes]\r\nx=1\r\n[Tasten]\r\nBeenden=POWER\r\nExtra=bleibt\r\n"), 0u)
       << content;
@@ -108,7 +111,7 @@ TEST(SaveFailure, AFailedSaveSaysWhyAndLeavesTheFolderAsItWas) {
     const std::set<std::wstring> before = FilesIn(folder.path());
     const std::string contentBefore = ContentOf(folder.File(L"Fernbedienung.ini"));
 
-    const SaveResult result = SaveSettingsFile(file, keys, L"neu.exe");
+    const SaveResult result = SaveSettingsFile(file, {.winLircPath = L"neu.exe", .keyMap = keys});
     EXPECT_FALSE(result.saved);
     EXPECT_NE(result.error, static_cast<DWORD>(ERROR_SUCCESS));
     held.reset();

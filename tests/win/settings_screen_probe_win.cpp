@@ -2,7 +2,7 @@
 // that script starts the program in a Wine set to some dpi, presses a button
 // with the real lircd, runs this, and then takes the screenshot. The name
 // pressed and the dpi come in the environment.
-#include "app/einstellungen_win.h"
+#include "copies/copy_messages_win.h"
 #include "texts/german.h"
 #include "util/library_function_win.h"
 
@@ -20,6 +20,7 @@ namespace {
 
 using testing::ClientSize;
 using testing::ExpectedControl;
+using testing::ExpectedClientSize;
 using testing::ExpectedLayout;
 using testing::PlaceInParent;
 using testing::Rect;
@@ -40,7 +41,7 @@ class RunningProgram : public ::testing::Test {
     ASSERT_FALSE(pressed_.empty()) << "TASTWERK_PRESSED names the button pressed on the remote";
     ASSERT_GT(dpi_, 0) << "TASTWERK_DPI gives the screen's dpi";
     ASSERT_TRUE(testing::PollUntil(
-        [&] { return (window_ = ::FindWindowW(Einstellungen::kClassName, german::kWindowTitle)) != nullptr; },
+        [&] { return (window_ = ::FindWindowW(kCopyWindowClass, german::kWindowTitle)) != nullptr; },
         testing::kUiDeadline));
   }
   HWND Control(int controlId) const { return ::GetDlgItem(window_, controlId); }
@@ -115,7 +116,7 @@ TEST_F(RunningProgram, ALongNameOnTwoFunctionsIsSaidWhole) {
 // The program is dpi-aware: it is laid out in the screen's real pixels, not
 // drawn at 96 dpi and blown up.
 TEST_F(RunningProgram, EveryControlStandsWhereTheLayoutSaysAtTheScreensDpi) {
-  EXPECT_EQ(ClientSize(window_), Scaled({0, 0, 498, 373}, dpi_));
+  EXPECT_EQ(ClientSize(window_), Scaled(ExpectedClientSize(), dpi_));
   for (const ExpectedControl& c : ExpectedLayout()) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.id));
     const Rect place = PlaceInParent(Control(c.id));

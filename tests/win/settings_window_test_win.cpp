@@ -3,18 +3,19 @@
 // that made it), what the line under the path box says, and the file dialog
 // it opens.
 #include "app/einstellungen_win.h"
-#include "app/run_mode_mark_win.h"
-#include "app/winlirc_status.h"
+#include "copies/copy_messages_win.h"
+#include "copies/run_mode_mark_win.h"
 #include "texts/german.h"
 #include "ui/choose_winlirc_win.h"
 #include "ui/layout.h"
+#include "ui/layout_control_win.h"
 #include "ui/layout_fonts_win.h"
 #include "util/failed_check.h"
-#include "util/wait_win.h"
 #include "util/thread_check.h"
 #include "util/unique_handle_win.h"
-#include "ui/layout_control_win.h"
+#include "util/wait_win.h"
 #include "util/windows_win.h"
+#include "winlirc/winlirc_status.h"
 
 #include "expected_layout.h"
 #include "narrow.h"
@@ -40,6 +41,7 @@ namespace {
 using testing::ClassOf;
 using testing::ClientSize;
 using testing::ExpectedControl;
+using testing::ExpectedClientSize;
 using testing::ExpectedLayout;
 using testing::Font;
 using testing::PlaceInParent;
@@ -101,11 +103,13 @@ class WindowTest : public ::testing::Test {
     ::EnumThreadWindows(::GetCurrentThreadId(), FindOurs, reinterpret_cast<LPARAM>(&window_));
     ASSERT_TRUE(window_);
     shownAtCreation_ = ::IsWindowVisible(window_) != FALSE;
-    static_cast<ModulePlatform&>(program_->parts()).ShowSettings(winLircPath, keys, L"");
+    ModulePlatform& platform = program_->parts();
+    platform.UseSettings({.winLircPath = winLircPath, .keyMap = keys}, ModulePaths{});
+    platform.ShowSettings();
     PumpWaitingMessages();
   }
   static BOOL CALLBACK FindOurs(HWND window, LPARAM found) {
-    if (ClassOf(window) != Einstellungen::kClassName) return TRUE;
+    if (ClassOf(window) != kCopyWindowClass) return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }
@@ -145,7 +149,7 @@ TEST_F(WindowTest, At96DpiEveryControlStandsWhereTheLayoutSaysWithItsCaption) {
   keys[3] = L"KEY_BACK";
   Make(L"C:\\Programme\\WinLIRC\\winlirc.exe", keys);
   ASSERT_EQ(::GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 96) << "this test's numbers are for 96 dpi";
-  EXPECT_EQ(ClientSize(window_), (Rect{0, 0, 498, 373}));
+  EXPECT_EQ(ClientSize(window_), ExpectedClientSize());
 
   std::set<HWND> seen;
   for (const ExpectedControl& c : ExpectedLayout()) {
@@ -204,9 +208,9 @@ TEST_F(WindowTest, ATimerAskedForFromAnotherThreadIsReportedThere) {
   wrongThreadCalls.clear();
   const WrongThreadHandler before = SetWrongThreadHandler(RecordWrongThread);
   auto& flowPlatform = static_cast<PressFlow::Platform&>(program_->parts());
-  flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000);
+  flowPlatform.StartTimer(PressFlow::Timer::kReconnect, std::chrono::minutes(1));
   flowPlatform.StopTimer(PressFlow::Timer::kReconnect);
-  std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000); }).join();
+  std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, std::chrono::minutes(1)); }).join();
   std::thread([&] { static_cast<ModulePlatform&>(program_->parts()).SetHostWatch(false); }).join();
   SetWrongThreadHandler(before);
   EXPECT_EQ(wrongThreadCalls, (std::vector<std::string>{"StartTimer", "SetHostWatch"}));
@@ -219,9 +223,9 @@ TEST_F(WindowDeathTest, ATimerAskedForFromAnotherThreadEndsTheProgramNamingTheCa
   program_.emplace();
   ASSERT_TRUE(program_->Create(::GetModuleHandleW(nullptr), RunMode::kModule));
   auto& flowPlatform = static_cast<PressFlow::Platform&>(program_->parts());
-  EXPECT_EXIT(std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, 60'000); }).join(),
-              ::testing::ExitedWithCode(kFailedCheckExitCode),
-              "Tastwerk: StartTimer called on a thread it must not run on");
+  EXPECT_EXIT(
+      std::thread([&] { flowPlatform.StartTimer(PressFlow::Timer::kReconnect, std::chrono::minutes(1)); }).join(),
+      ::testing::ExitedWithCode(kFailedCheckExitCode), "Tastwerk: StartTimer called on a thread it must not run on");
 }
 
 TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
@@ -236,7 +240,9 @@ TEST_F(WindowTest, TheWindowCarriesItsRunModeFromItsCreationHiddenOrShown) {
     EXPECT_EQ(ReadMark(window_)->mode, mode);
     EXPECT_FALSE(ReadMark(window_)->ending);
     if (mode == RunMode::kSettings) {
-      static_cast<ModulePlatform&>(program_->parts()).ShowSettings(L"", {}, L"");
+      ModulePlatform& platform = program_->parts();
+      platform.UseSettings(Settings{}, ModulePaths{});
+      platform.ShowSettings();
       PumpWaitingMessages();
       EXPECT_TRUE(::IsWindowVisible(window_));
       EXPECT_EQ(ReadMark(window_)->mode, RunMode::kSettings);
@@ -331,7 +337,7 @@ TEST_F(WindowTest, OnAScreenOf144DpiEverythingGrowsByHalfAndTheFontsWithIt) {
   Make();
   RECT suggested{40, 30, 800, 650};
   ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-  EXPECT_EQ(ClientSize(window_), (Rect{0, 0, 747, 560}));
+  EXPECT_EQ(ClientSize(window_), Scaled(ExpectedClientSize(), 144));
   RECT frame;
   ::GetWindowRect(window_, &frame);
   EXPECT_EQ(frame.left, 40);
@@ -510,7 +516,8 @@ TEST_F(WindowTest, TheLinesSayAllOfItForLongButtonNamesAt96And144Dpi) {
   Make();
   for (const int dpi : {96, 144}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
-    RECT suggested{40, 30, 40 + 747 * dpi / 144, 30 + 560 * dpi / 144};
+    const Rect size = Scaled(ExpectedClientSize(), dpi);
+    RECT suggested{40, 30, 40 + size.width, 30 + size.height};
     ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     const HWND line = Control(id::kButtonMeaning);
     RECT box;

@@ -6,7 +6,7 @@
 // runs with higher rights) is neither, and the box says so.
 #pragma once
 
-#include "app/instance_token.h"
+#include "copies/instance_token.h"
 
 #include <optional>
 #include <string>

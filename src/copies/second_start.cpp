@@ -1,4 +1,4 @@
-#include "app/second_start.h"
+#include "copies/second_start.h"
 
 namespace tastwerk {
 

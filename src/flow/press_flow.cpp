@@ -1,4 +1,4 @@
-#include "app/press_flow.h"
+#include "flow/press_flow.h"
 
 #include "remote/event_line.h"
 #include "remote/host_command.h"
@@ -19,6 +19,12 @@ PressFlow::PressFlow(Platform& platform, Connection& connection, HostSender& hos
       decode_(std::move(decode)),
       log_(log) {}
 
+PressFlow::PressFlow(Platform& platform, std::unique_ptr<Connection> connection, HostSender& host, const KeyMap& keyMap,
+                     NumberFormat numbers, LineDecoder decode, Log& log)
+    : PressFlow(platform, *connection, host, keyMap, std::move(numbers), std::move(decode), log) {
+  ownConnection_ = std::move(connection);
+}
+
 void PressFlow::UseKeyMap(const KeyMap& keyMap) {
   Locked lock(lock_);
   keyMap_ = keyMap;
@@ -34,24 +40,25 @@ void PressFlow::Connect() {
   if (!closed_) StartConnecting();
 }
 
-bool PressFlow::OnNews(std::uintptr_t connection, News news) {
+bool PressFlow::OnNews(std::uintptr_t connection, ConnectionNews news) {
   windowThread_.Check("PressFlow::OnNews");
   Locked lock(lock_);
   if (closed_ || !connection_.IsCurrent(connection)) return false;
-  switch (news) {
-    case News::kConnected:
-      OnConnected();
-      break;
-    case News::kConnectFailed:
-      if (log_.on()) log_.Write(german::log::NoConnection(kWinLircPort));
+  switch (news.event) {
+    case ConnectionEvent::kConnect:
+      if (news.Connected()) {
+        OnConnected();
+        break;
+      }
+      if (log_.on()) log_.Write(german::log::NoConnection(kWinLircPort, news.error));
       connection_.CloseConnection();
       ScheduleReconnect();
       break;
-    case News::kData:
+    case ConnectionEvent::kData:
       ReadWhatWaits();
       break;
-    case News::kClosed:
-      OnClosed();
+    case ConnectionEvent::kClose:
+      OnClosed(news.error);
       break;
   }
   return true;
@@ -78,7 +85,7 @@ void PressFlow::OnHostWatchTick() {
   windowThread_.Check("PressFlow::OnHostWatchTick");
   Locked lock(lock_);
   if (closed_) return;
-  if (endUntold_) OnClosed();
+  if (endUntold_) OnClosed(0);
   Follow(watch_.WatchTick(host_.WriteUnderWayNumber(), host_.WrittenCount()));
 }
 
@@ -124,7 +131,7 @@ void PressFlow::OnConnected() {
   host_.StartFeeding(*this);
 }
 
-void PressFlow::OnClosed() {
+void PressFlow::OnClosed(std::uint32_t error) {
   // What the peer sent before it closed still counts.
   std::string rest;
   while (connection_.ReadSome(rest) == Read::kMaybeMore) {
@@ -136,7 +143,7 @@ void PressFlow::OnClosed() {
   reading_ = false;
   endUntold_ = false;
   connection_.CloseConnection();
-  if (log_.on()) log_.Write(german::log::kConnectionEnded);
+  if (log_.on()) log_.Write(german::log::ConnectionEnded(error));
   ScheduleReconnect();
 }
 
@@ -173,7 +180,7 @@ void PressFlow::EndFound() {
   // On the window's thread the end is handled here and now; on the host
   // channel's, at the window's next look (the 5-s host watch).
   if (windowThread_.OnItsThread()) {
-    OnClosed();
+    OnClosed(0);
   } else {
     endUntold_ = true;
   }
@@ -224,7 +231,7 @@ void PressFlow::LogLine(std::string_view line, std::wstring_view outcome) {
 }
 
 void PressFlow::ScheduleReconnect() {
-  const int delay = reconnectDelay_.Next();
+  const std::chrono::milliseconds delay = reconnectDelay_.Next();
   if (log_.on()) log_.Write(german::log::NextAttemptIn(delay));
   platform_.StartTimer(Timer::kReconnect, delay);
 }
@@ -246,7 +253,7 @@ void PressFlow::Follow(SlowHostWatch::Step step) {
       break;
     case SlowHostWatch::Step::kStartLooking:
       if (log_.on()) log_.Write(german::log::kHostIsSlow);
-      platform_.StartTimer(Timer::kStuckHostLook, kStuckHostLookMs);
+      platform_.StartTimer(Timer::kStuckHostLook, timing::kStuckHostLook);
       break;
     case SlowHostWatch::Step::kStopLooking:
       if (log_.on()) log_.Write(german::log::kHostTookEverything);

@@ -1,4 +1,4 @@
-#include "app/waiting_copies_win.h"
+#include "copies/waiting_copies_win.h"
 
 #include <algorithm>
 

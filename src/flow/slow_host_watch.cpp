@@ -1,4 +1,4 @@
-#include "app/slow_host_watch.h"
+#include "flow/slow_host_watch.h"
 
 namespace tastwerk {
 
@@ -30,7 +30,7 @@ SlowHostWatch::Step SlowHostWatch::Look(std::size_t written, bool tookEverything
   // Counted on while stuck, so that the log can say how long the host has
   // taken nothing.
   ++looksWithoutProgress_;
-  if (state_ != State::kStuck && looksWithoutProgress_ < kLooksUntilStuck) return Step::kNothing;
+  if (state_ != State::kStuck && looksWithoutProgress_ < timing::kLooksUntilStuck) return Step::kNothing;
   state_ = State::kStuck;
   return Step::kReadOnDroppingTheNewest;
 }

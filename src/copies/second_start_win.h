@@ -2,7 +2,7 @@
 // its turn (second_start.h says which, and why).
 #pragma once
 
-#include "app/instance_token.h"
+#include "copies/instance_token.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 

@@ -1,4 +1,4 @@
-#include "app/winlirc_status.h"
+#include "winlirc/winlirc_status.h"
 
 namespace tastwerk {
 
@@ -17,9 +17,33 @@ void WinLircStatus::Started(const std::wstring& path, WinLircStart outcome) {
   facts_.ended.reset();
 }
 
-void WinLircStatus::NotConnected() {
+void WinLircStatus::Connected() {
+  facts_.connected = facts_.connectedSinceStart = true;
+  facts_.reason = 0;
+}
+
+void WinLircStatus::NotConnected(std::uint32_t reason) {
   facts_.connected = false;
+  facts_.reason = reason;
   ++facts_.failuresSinceStart;
+}
+
+bool WinLircStatus::Heard(const ConnectionNews& news) {
+  switch (news.event) {
+    case ConnectionEvent::kConnect:
+      if (news.Connected()) {
+        Connected();
+      } else {
+        NotConnected(news.error);
+      }
+      return true;
+    case ConnectionEvent::kClose:
+      NotConnected(news.error);
+      return true;
+    case ConnectionEvent::kData:
+      return false;
+  }
+  return false;
 }
 
 WinLircState WinLircStatus::state() const {

@@ -3,7 +3,7 @@
 // copy is and how the start was made.
 #pragma once
 
-#include "app/run_mode.h"
+#include "copies/run_mode.h"
 
 namespace tastwerk {
 

@@ -10,12 +10,14 @@
 //   ------------+----------------------------+----------------------+---------------+--------------------
 //   not watched | watched, count 0; looks    | -                    | -             | -
 //               | start                      |                      |               |
-//   watched     | -                          | not watched; looks   | count 0       | count + 1; the 5th:
-//               |                            | stop                 |               | stuck, read on
+//   watched     | -                          | not watched; looks   | count 0       | count + 1; at
+//               |                            | stop                 |               | kLooksUntilStuck:
+//               |                            |                      |               | stuck, read on
 //   stuck       | -                          | not watched; looks   | recovered,    | read on again
 //               |                            | stop                 | count 0       |
-//   recovered   | -                          | not watched; looks   | count 0       | count + 1; the 5th:
-//               |                            | stop                 |               | stuck, read on
+//   recovered   | -                          | not watched; looks   | count 0       | count + 1; at
+//               |                            | stop                 |               | kLooksUntilStuck:
+//               |                            |                      |               | stuck, read on
 //
 // "The host took everything" is checked before "it took a text". The end of
 // WinLIRC's connection changes no state: it asks Stuck(), whether the host
@@ -34,23 +36,21 @@ class SlowHostWatch {
  public:
   enum class State {
     kNotWatched,  // the host takes texts as they come
-    kWatched,     // slow to take a text: looked at every second
-    kStuck,       // no text taken for five looks in a row: WinLIRC is read on without it
+    kWatched,     // slow to take a text: looked at every timing::kStuckHostLook
+    kStuck,       // no text taken for timing::kLooksUntilStuck looks in a row: WinLIRC is read on without it
     kRecovered,   // took a text again after it was stuck: looked at as before, until it has taken all
   };
   // What the flow is to do after an event.
   enum class Step { kNothing, kStartLooking, kStopLooking, kReadOnDroppingTheNewest };
 
-  static constexpr int kLooksUntilStuck = timing::kLooksUntilStuck;
-
   // The host channel says the host did not take a text at once, or texts
   // filled its queue. `written` as HostSender::WrittenCount says.
   Step HostIsSlow(std::size_t written);
-  // Every 5 s, with the write under way as HostSender::WriteUnderWayNumber says
+  // Every timing::kHostWatch, with the write under way as HostSender::WriteUnderWayNumber says
   // (0: none). The same write at two ticks kept the host inside it for a
   // whole tick, which no slow notice tells.
   Step WatchTick(std::size_t writeUnderWay, std::size_t written);
-  // Every second while watched. `tookEverything`: nothing waits for the
+  // Every timing::kStuckHostLook while watched. `tookEverything`: nothing waits for the
   // host, here or in the channel, and nothing is being written.
   Step Look(std::size_t written, bool tookEverything);
 

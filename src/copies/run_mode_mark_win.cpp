@@ -1,4 +1,4 @@
-#include "app/run_mode_mark_win.h"
+#include "copies/run_mode_mark_win.h"
 
 namespace tastwerk {
 namespace {
@@ -51,21 +51,6 @@ std::optional<CopyMark> ReadMark(HWND window) {
   // Handles cross between 32- and 64-bit processes as their low 32 bits.
   mark.hostWindow = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(::GetPropW(window, kHostWindow)));
   return mark;
-}
-
-UINT HowItStandsMessage() {
-  static const UINT message = ::RegisterWindowMessageW(L"Tastwerk.HowItStands");
-  return message;
-}
-
-UINT ModuleWaitsMessage() {
-  static const UINT message = ::RegisterWindowMessageW(L"Tastwerk.ModuleWaits");
-  return message;
-}
-
-UINT LookAtYourHostMessage() {
-  static const UINT message = ::RegisterWindowMessageW(L"Tastwerk.LookAtYourHost");
-  return message;
 }
 
 }  // namespace tastwerk

@@ -5,7 +5,7 @@
 // is shown, so how it looks cannot tell these apart.
 #pragma once
 
-#include "app/run_mode.h"
+#include "copies/run_mode.h"
 #include "util/windows_win.h"
 
 #include <cstdint>
@@ -32,18 +32,5 @@ void RemoveMarks(HWND window);
 // The mark of a window of any process; none on a window not made by us, or
 // made but not marked yet.
 std::optional<CopyMark> ReadMark(HWND window);
-
-// What one copy tells another, as messages registered by name (the same
-// number in every process of the desktop).
-// To the module, from a user's second start: the result is the handle of a
-// control of the module's window that holds the answer, how it stands.
-UINT HowItStandsMessage();
-// To the settings window, from a module start that waits behind it: wParam
-// 1 while it waits, 0 once it gave up; lParam its process id, so that the
-// window can look whether it still runs.
-UINT ModuleWaitsMessage();
-// To a module whose host window looks gone, from the host's new start: look
-// now, rather than at the next tick of the watch.
-UINT LookAtYourHostMessage();
 
 }  // namespace tastwerk

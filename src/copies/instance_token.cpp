@@ -1,4 +1,4 @@
-#include "app/instance_token.h"
+#include "copies/instance_token.h"
 
 #include "texts/german.h"
 

@@ -5,24 +5,25 @@
 
 #include "util/timings.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace tastwerk {
 
 class ReconnectDelay {
  public:
-  static constexpr int kFirstMs = static_cast<int>(timing::kFirstReconnect.count());
-  static constexpr int kLongestMs = static_cast<int>(timing::kLongestReconnect.count());
-
-  // The pause before the next attempt: 250 ms, doubling up to 2 s.
-  int Next() {
-    const int delay = next_;
-    next_ = next_ >= kLongestMs / 2 ? kLongestMs : next_ * 2;
+  // The pause before the next attempt: timing::kFirstReconnect, doubling up
+  // to timing::kLongestReconnect.
+  std::chrono::milliseconds Next() {
+    const std::chrono::milliseconds delay = next_;
+    next_ = std::min(2 * next_, timing::kLongestReconnect);
     return delay;
   }
   // A connection was made: the next loss is retried quickly again.
-  void Reset() { next_ = kFirstMs; }
+  void Reset() { next_ = timing::kFirstReconnect; }
 
  private:
-  int next_ = kFirstMs;
+  std::chrono::milliseconds next_ = timing::kFirstReconnect;
 };
 
 }  // namespace tastwerk

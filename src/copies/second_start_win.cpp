@@ -1,12 +1,12 @@
-#include "app/second_start_win.h"
+#include "copies/second_start_win.h"
 
-#include "app/ask_the_module.h"
-#include "app/einstellungen_win.h"
-#include "app/run_mode_mark_win.h"
-#include "app/second_start.h"
 #include "config/ini_file_win.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "copies/ask_the_module.h"
+#include "copies/copy_messages_win.h"
+#include "copies/run_mode_mark_win.h"
+#include "copies/second_start.h"
 #include "host/host_window_win.h"
 #include "texts/german.h"
 #include "util/file_path.h"
@@ -79,12 +79,9 @@ class WindowAsker final : public ModuleAsker {
   explicit WindowAsker(HWND module) : module_(module) {}
 
   SystemReply AskWhereTheAnswerIs() override {
-    DWORD_PTR answer = 0;
-    ::SetLastError(0);
-    if (!::SendMessageTimeoutW(module_, HowItStandsMessage(), 0, 0, kFlags, Ms(timing::kAskTheModule), &answer)) {
-      return {false, ::GetLastError()};
-    }
-    answerAt_ = reinterpret_cast<HWND>(answer);
+    const HowItStandsAsked asked = AskHowItStands(module_, timing::kAskTheModule);
+    if (!asked.answered) return {false, asked.error};
+    answerAt_ = asked.answerAt;
     return {answerAt_ != nullptr, 0};
   }
   std::optional<std::wstring> ReadTheAnswer(std::uint32_t& error) override {
@@ -163,7 +160,7 @@ bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
   for (;;) {
     // The copy before may have ended between our start and now.
     if (TakeToken(token, std::chrono::milliseconds{0})) return true;
-    const HWND other = ::FindWindowW(Einstellungen::kClassName, nullptr);
+    const HWND other = FindTheOtherCopy();
     if (other != lookingAt) {
       lookingAt = other;
       lookingSince = Clock::now();
@@ -187,7 +184,7 @@ bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
         if (now >= *endAwaitedUntil) return false;
         // A module whose host is gone would see it only at its next tick.
         if (other && other != toldToLook) {
-          ::PostMessageW(other, LookAtYourHostMessage(), 0, 0);
+          TellToLookAtYourHost(other);
           toldToLook = other;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*endAwaitedUntil - now);
@@ -196,13 +193,13 @@ bool AwaitOurTurn(HANDLE token, const std::vector<std::wstring>& arguments) {
       }
       case SecondStart::kWaitBehindTheSettings:
         if (other != toldTheSettings) {
-          ::PostMessageW(other, ModuleWaitsMessage(), 1, static_cast<LPARAM>(::GetCurrentProcessId()));
+          TellModuleWaits(other, true);
           toldTheSettings = other;
         }
         // The jukebox ended while the user was still in the settings: nobody
         // is left to take the remote's commands.
         if (!WindowExists(HostWindowNamedNow())) {
-          ::PostMessageW(other, ModuleWaitsMessage(), 0, static_cast<LPARAM>(::GetCurrentProcessId()));
+          TellModuleWaits(other, false);
           return false;
         }
         if (TakeToken(token, timing::kWaitingModuleLooksAtItsHost)) return true;

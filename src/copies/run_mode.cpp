@@ -1,4 +1,4 @@
-#include "app/run_mode.h"
+#include "copies/run_mode.h"
 
 namespace tastwerk {
 

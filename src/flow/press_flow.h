@@ -11,8 +11,8 @@
 // the socket is touched only under it; none of them waits for the host.
 #pragma once
 
-#include "app/reconnect.h"
-#include "app/slow_host_watch.h"
+#include "flow/reconnect.h"
+#include "flow/slow_host_watch.h"
 #include "host/host_sender.h"
 #include "remote/functions.h"
 #include "remote/host_command.h"
@@ -31,20 +31,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tastwerk {
-
-// The last button the module received and what became of it, for a user who
-// asks how the module stands.
-struct LastPress {
-  std::wstring button;   // empty before the first
-  std::wstring command;  // what went to the host; empty when nothing did
-  SentNothing whyNothing = SentNothing::kButtonUnassigned;
-  std::chrono::system_clock::time_point at;
-};
 
 // Turns one line of bytes into text, in the code page in which button names
 // are also read from and written to the settings file, so that a saved name
@@ -54,9 +46,6 @@ using LineDecoder = std::function<std::wstring(std::string_view)>;
 class PressFlow final : public Feeder {
  public:
   enum class Timer { kReconnect, kStuckHostLook };
-  // What the connection's news on the window's thread says.
-  enum class News { kConnected, kConnectFailed, kData, kClosed };
-
   using Read = ConnectionRead;
 
   // The window's side of the flow: its timers, and how it hears of an end
@@ -64,9 +53,9 @@ class PressFlow final : public Feeder {
   class Platform {
    public:
     virtual ~Platform() = default;
-    // A timer fires every `ms` until it is stopped. Called on the window's
-    // thread only.
-    virtual void StartTimer(Timer timer, int ms) = 0;
+    // A timer fires every `period` until it is stopped. Called on the
+    // window's thread only.
+    virtual void StartTimer(Timer timer, std::chrono::milliseconds period) = 0;
     virtual void StopTimer(Timer timer) = 0;
     // Posted, with the connection, when the flow finds the connection's
     // end while reading: the window's thread then hears of it as the
@@ -78,17 +67,19 @@ class PressFlow final : public Feeder {
   // take texts), nothing more is read: the lines then wait in the
   // connection, where TCP holds them back, instead of in our memory.
   static constexpr std::size_t kMaxWaitingLines = 64;
-  // Once the host is slow to take a text, it is looked at until it has
-  // taken all.
-  static constexpr int kStuckHostLookMs = static_cast<int>(timing::kStuckHostLook.count());
-  static constexpr int kLooksUntilStuck = SlowHostWatch::kLooksUntilStuck;
+  // Once the host is slow to take a text, it is looked at every
+  // timing::kStuckHostLook until it has taken all.
   // A flood must not keep a thread busy for long: 16 helpings a look, or a
   // feed, at most.
   static constexpr int kHelpingsPerStuckLook = 16;
   static constexpr int kHelpingsPerFeed = 16;
 
-  // The flow holds `connection` and is the only one to call it, always
-  // under its lock.
+  // The flow owns `connection`: nobody else has it to call, and the flow
+  // calls it only under its lock.
+  PressFlow(Platform& platform, std::unique_ptr<Connection> connection, HostSender& host, const KeyMap& keyMap,
+            NumberFormat numbers, LineDecoder decode, Log& log);
+  // A connection that the caller keeps, for a test that looks at its fake
+  // from outside; the flow still calls it only under its lock.
   PressFlow(Platform& platform, Connection& connection, HostSender& host, const KeyMap& keyMap, NumberFormat numbers,
             LineDecoder decode, Log& log);
 
@@ -104,8 +95,9 @@ class PressFlow final : public Feeder {
   void Connect() TW_EXCLUDES(lock_);
   // News of a connection, from the window's message queue. Returns whether
   // it was about the current connection (news of one closed since is
-  // dropped).
-  bool OnNews(std::uintptr_t connection, News news) TW_EXCLUDES(lock_);
+  // dropped). The log names the system's reason for a failed connect or a
+  // broken connection.
+  bool OnNews(std::uintptr_t connection, ConnectionNews news) TW_EXCLUDES(lock_);
   void OnTimer(Timer timer) TW_EXCLUDES(lock_);
   // The host did not take a text at once: it is watched from now on, and
   // if it is stuck WinLIRC is read on (ReadOnDroppingTheNewest). Called on
@@ -136,7 +128,8 @@ class PressFlow final : public Feeder {
  private:
   void StartConnecting() TW_REQUIRES(lock_);
   void OnConnected() TW_REQUIRES(lock_);
-  void OnClosed() TW_REQUIRES(lock_);
+  // `error` is the system's reason for the end; 0 for none.
+  void OnClosed(std::uint32_t error) TW_REQUIRES(lock_);
   // Reads helpings until nothing waits or a line goes to the host (which
   // calls Feed again once it is delivered). A read that got bytes but made
   // nothing to send must read on: Windows signals the end of a connection
@@ -163,6 +156,7 @@ class PressFlow final : public Feeder {
 
   WaitLock lock_{LockRank::kFlow};
   Platform& platform_ TW_GUARDED_BY(lock_);
+  std::unique_ptr<Connection> ownConnection_;  // empty when the caller keeps it
   Connection& connection_ TW_GUARDED_BY(lock_);
   const Notice connectionEnded_;
   // The flow's news and timers come on the window's thread.

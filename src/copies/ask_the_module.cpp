@@ -1,4 +1,4 @@
-#include "app/ask_the_module.h"
+#include "copies/ask_the_module.h"
 
 #include "texts/german.h"
 

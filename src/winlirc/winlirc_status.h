@@ -7,10 +7,12 @@
 
 #include "texts/german.h"
 #include "util/timings.h"
+#include "winlirc/connection.h"
 #include "winlirc/restarts.h"
 #include "winlirc/supervision.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ struct WinLircFacts {
   bool connectedSinceStart = false;
   int failuresSinceStart = 0;
   std::optional<WinLircEnd> ended;  // of the WinLIRC we started last
+  // The system's reason why the last attempt failed or the connection
+  // ended; 0 while connected, or where the system gave none.
+  std::uint32_t reason = 0;
 };
 
 struct WinLircStatusRow {
@@ -56,7 +61,7 @@ static_assert(timing::ReconnectDelaysBefore(kAttemptsWhileStarting) >= std::chro
                   timing::ReconnectDelaysBefore(kAttemptsWhileStarting) <= std::chrono::milliseconds{6000},
               "the status line says \"wird gestartet\" for about six seconds");
 
-inline constexpr std::array<WinLircStatusRow, 9> kWinLircStatusRows{{
+inline constexpr auto kWinLircStatusRows = std::to_array<WinLircStatusRow>({
     // A connection is what counts, whoever listens: even a WinLIRC we could
     // not start, or did not find, may have been started by the user.
     {WinLircState::kConnected, german::status::kConnected, [](const WinLircFacts& f) { return f.connected; }},
@@ -84,7 +89,7 @@ inline constexpr std::array<WinLircStatusRow, 9> kWinLircStatusRows{{
                                                   f.failuresSinceStart < kAttemptsWhileStarting);
      }},
     {WinLircState::kNoConnection, german::status::kNoConnection, [](const WinLircFacts&) { return true; }},
-}};
+});
 
 // The German line the settings window shows for `state`.
 std::wstring_view StatusText(WinLircState state);
@@ -95,11 +100,16 @@ class WinLircStatus {
   void Started(const std::wstring& path, WinLircStart outcome);
   // The WinLIRC we started has ended, and how.
   void Ended(WinLircEnd how) { facts_.ended = how; }
-  void Connected() { facts_.connected = facts_.connectedSinceStart = true; }
-  // An attempt failed, or the connection ended.
-  void NotConnected();
+  void Connected();
+  // An attempt failed, or the connection ended; `reason` as the system
+  // said it, 0 for none.
+  void NotConnected(std::uint32_t reason = 0);
+  // The connection's news as the flow followed it. Returns whether it says
+  // anything of the status: bytes to read do not.
+  bool Heard(const ConnectionNews& news);
 
   WinLircState state() const;
+  const WinLircFacts& facts() const { return facts_; }
 
  private:
   WinLircFacts facts_;
