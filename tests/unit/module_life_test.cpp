@@ -104,6 +104,15 @@ class FakePlatform final : public ModulePlatform {
   }
 };
 
+// A module of the host window 77 whose settings name `winLircPath`, on a
+// machine where kWinLirc exists: where the cases of a whole life start.
+void ConfigureModule(FakePlatform& platform, const std::wstring& winLircPath) {
+  platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = winLircPath;
+  platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
+  platform.existingWindow = 77;
+  platform.processes.files = {kWinLirc};
+}
+
 class ModuleLifeTest : public ::testing::Test {
  protected:
   void Configure(const std::wstring& winLircPath, const std::wstring& hostValue) {
@@ -195,10 +204,7 @@ TEST_F(ModuleLifeTest, AppCloseClosesWinLircOnlyWhenWeStartedIt) {
   };
   for (const EndCase& c : cases) {
     FakePlatform platform;
-    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = c.path;
-    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
-    platform.existingWindow = 77;
-    platform.processes.files = {kWinLirc};
+    ConfigureModule(platform, c.path);
     if (c.winLircRanBefore) platform.processes.processes = {{9, L"winlirc.exe"}};
     platform.processes.endsAfterWaits = 0;
     FakeSender host;
@@ -332,10 +338,7 @@ TEST_F(ModuleLifeTest, ALookAtTheHostWhileStartUpHandlesMessagesLeavesTheModuleT
   // host", or the watch's tick, may be among them.
   for (const char* when : {"while WinLIRC is being started", "before start-up"}) {
     FakePlatform platform;
-    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
-    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
-    platform.existingWindow = 77;
-    platform.processes.files = {kWinLirc};
+    ConfigureModule(platform, kWinLirc);
     FakeSender host;
     ModuleLife module(platform, host, platform.diagnosis);
     int looks = 0;
@@ -382,10 +385,7 @@ TEST_F(ModuleLifeTest, AWinLircWeStartedIsStartedAgainAfterACrashNeverAfterItsUs
   };
   for (const WinLircEndCase& c : cases) {
     FakePlatform platform;
-    platform.ini.values[{kSettings, L"Programm", L"WinLIRC"}] = kWinLirc;
-    platform.ini.values[{kHostFile, L"Einstellungen", L"AppCommPort"}] = L"77";
-    platform.existingWindow = 77;
-    platform.processes.files = {kWinLirc};
+    ConfigureModule(platform, kWinLirc);
     FakeSender host;
     ModuleLife module(platform, host, platform.diagnosis);
     module.StartUp({L"/Mod"});
