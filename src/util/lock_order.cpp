@@ -56,7 +56,8 @@ void Taking(LockRank rank) {
   std::array<int, kRanks>& held = Held();
   // The latest rank held names the fault best: the one the order puts
   // furthest after the lock taken.
-  for (std::size_t later = kRanks - 1; later >= static_cast<std::size_t>(rank); --later) {
+  // Counted down so that the loop ends at `rank` even were it the first.
+  for (std::size_t later = kRanks; later-- > static_cast<std::size_t>(rank);) {
     if (held[later] == 0) continue;
     const std::string what =
         std::string(LockName(rank)) + " taken while " + LockName(static_cast<LockRank>(later)) + " is held";
