@@ -182,8 +182,8 @@ void ModuleParts::SetHostWatch(bool on) {
 }
 
 void ModuleParts::UseSettings(const Settings& settings, const ModulePaths& paths) {
-  if (settings.log) log_->Open(paths.LogFile());
-  flow_->UseKeyMap(settings.keyMap);
+  if (settings.log) log_->Open(paths.LogFile(), FileLog::kMaxBytes);
+  flow_->UseSettings(settings);
   settingsRead_ = settings;
   settingsFile_ = paths.SettingsFile();
 }
