@@ -2,6 +2,7 @@
 // waits; they are written by hand, so they drift from the code unless
 // something compares them. This reads them from the source tree and holds
 // them to the code's own texts and times.
+#include "remote/functions.h"
 #include "texts/german.h"
 #include "util/timings.h"
 #include "winlirc/winlirc_status.h"
@@ -137,6 +138,7 @@ std::vector<NumberCase> NumberCases() {
   const std::string ending = SecondsIn(kWaitForAnEndingCopy, ',');
   const std::string poll = std::to_string(kHostPoll.count());
   const std::string polls = std::to_string(kEmptyWindowWait / kHostPoll);
+  const std::string functions = std::to_string(kFunctionCount);
   const char* de = "docs/package/LIESMICH.txt";
   const char* txt = "docs/package/README.txt";
   const char* md = "README.md";
@@ -161,6 +163,10 @@ std::vector<NumberCase> NumberCases() {
       {"the host's bound in polls", md, "waits ([0-9.]+) s at most before its write begins, not ([0-9]+) slow answers",
        {SecondsIn(kEmptyWindowWait, '.'), polls}},
       {"the host watch", md, "the ([0-9]+)-second host watch", {look}},
+      {"the functions", de, "und andere, insgesamt ([0-9]+)", {functions}},
+      {"the functions", txt, "the jukebox's ([0-9]+) commands", {functions}},
+      {"the functions", md, "assign it to one of ([0-9]+) functions", {functions}},
+      {"the functions", md, "parsing only: the ([0-9]+) functions", {functions}},
       {"the floor's polls", "bench/README.md", "again every ([0-9]+) ms while it is not, ([0-9]+) times at most",
        {poll, polls}},
   };
