@@ -1,9 +1,9 @@
 // The diagnostic log as a file beside the settings: UTF-8, one line per
 // event with the local time to the millisecond. At the size it was opened
-// with (kMaxBytes, unless told otherwise) the file becomes the one older
-// copy and a new one begins, so there are never more than two. Any failure to write (a folder that cannot be written, a full
-// disk, a locked file) turns the log off quietly: it must never disturb
-// the program it describes.
+// with the file becomes the one older copy and a new one begins, so there
+// are never more than two. Any failure to write (a folder that cannot be
+// written, a full disk, a locked file) turns the log off quietly: it must
+// never disturb the program it describes.
 #pragma once
 
 #include "util/log.h"
@@ -18,6 +18,7 @@ namespace tastwerk {
 
 class FileLog final : public Log {
  public:
+  // The size the program opens its log with.
   static constexpr std::uint64_t kMaxBytes = 1024 * 1024;
 
   // The older copy of `path`: "Tastwerk.log" keeps "Tastwerk-alt.log".
