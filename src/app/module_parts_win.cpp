@@ -182,7 +182,7 @@ void ModuleParts::SetHostWatch(bool on) {
 }
 
 void ModuleParts::UseSettings(const Settings& settings, const ModulePaths& paths) {
-  if (settings.log) log_->Open(paths.LogFile(), FileLog::kMaxBytes);
+  if (settings.log) log_->Open(paths.LogFile(), kLogFileBytes);
   flow_->UseSettings(settings);
   settingsRead_ = settings;
   settingsFile_ = paths.SettingsFile();

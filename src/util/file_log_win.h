@@ -18,9 +18,6 @@ namespace tastwerk {
 
 class FileLog final : public Log {
  public:
-  // The size the program opens its log with.
-  static constexpr std::uint64_t kMaxBytes = 1024 * 1024;
-
   // The older copy of `path`: "Tastwerk.log" keeps "Tastwerk-alt.log".
   static std::wstring OlderCopyOf(const std::wstring& path);
 
@@ -39,7 +36,7 @@ class FileLog final : public Log {
   bool Append(const std::string& bytes);
   void TurnOff();
 
-  std::uint64_t maxBytes_ = kMaxBytes;
+  std::uint64_t maxBytes_ = kLogFileBytes;
   std::atomic<bool> on_ = false;
   std::mutex mutex_;
   std::wstring path_;

@@ -4,6 +4,7 @@
 // them to the code's own texts and times.
 #include "remote/functions.h"
 #include "texts/german.h"
+#include "util/log.h"
 #include "util/timings.h"
 #include "winlirc/winlirc_status.h"
 
@@ -142,6 +143,7 @@ std::vector<NumberCase> NumberCases() {
   const std::string stuck = SecondsIn(kStuckAfter, ',');
   const std::string looksUntilStuck = std::to_string(kLooksUntilStuck);
   const std::string atItsStart = SecondsIn(kEndedAtItsStartWithin, ',');
+  const std::string logMiB = std::to_string(kLogFileBytes / (1024 * 1024));
   const char* de = "docs/package/LIESMICH.txt";
   const char* txt = "docs/package/README.txt";
   const char* md = "README.md";
@@ -178,6 +180,9 @@ std::vector<NumberCase> NumberCases() {
       {"ended at its start", de, "in den ersten ([0-9,]+) Sekunden", {atItsStart}},
       {"ended at its start", txt, "within ([0-9.]+) seconds(?: of its start|, say)", {atItsStart}},
       {"ended at its start", md, "within ([0-9.]+) s of its start", {atItsStart}},
+      {"the log's size", de, "Bei etwa ([0-9]+) MB wird sie zu Tastwerk-alt.log", {logMiB}},
+      {"the log's size", txt, "At about ([0-9]+) MB it becomes Tastwerk-alt.log", {logMiB}},
+      {"the log's size", md, "At about ([0-9]+) MiB the file becomes", {logMiB}},
       {"the functions", de, "und andere, insgesamt ([0-9]+)", {functions}},
       {"the functions", txt, "the jukebox's ([0-9]+) commands", {functions}},
       {"the functions", md, "assign it to one of ([0-9]+) functions", {functions}},

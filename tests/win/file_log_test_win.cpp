@@ -23,7 +23,7 @@ TEST(FileLog, WritesOneUtf8LinePerEventWithTheLocalTimeToTheMillisecond) {
   const std::wstring path = folder.File(L"Tastwerk.log");
   FileLog log;
   EXPECT_FALSE(log.on());
-  ASSERT_TRUE(log.Open(path, FileLog::kMaxBytes));
+  ASSERT_TRUE(log.Open(path, kLogFileBytes));
   EXPECT_TRUE(log.on());
   log.Write(L"von WinLIRC: \"N\u00e4chster\" -> CtrlN\u00e4chsterTitel");
   log.Write(L"second");
@@ -64,7 +64,7 @@ TEST(FileLog, AFileItCannotWriteTurnsItOffQuietly) {
   TempFolder folder;
   // A folder that does not exist.
   FileLog missing;
-  EXPECT_FALSE(missing.Open(folder.File(L"no such folder\\Tastwerk.log"), FileLog::kMaxBytes));
+  EXPECT_FALSE(missing.Open(folder.File(L"no such folder\\Tastwerk.log"), kLogFileBytes));
   EXPECT_FALSE(missing.on());
   missing.Write(L"nowhere");
   EXPECT_EQ(FilesIn(folder.path()).size(), 0u);
@@ -75,7 +75,7 @@ TEST(FileLog, AFileItCannotWriteTurnsItOffQuietly) {
                                       nullptr)};
   ASSERT_TRUE(held);
   FileLog locked;
-  EXPECT_FALSE(locked.Open(path, FileLog::kMaxBytes));
+  EXPECT_FALSE(locked.Open(path, kLogFileBytes));
   locked.Write(L"nothing");
   EXPECT_FALSE(locked.on());
   held.reset();
