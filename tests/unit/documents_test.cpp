@@ -6,6 +6,7 @@
 #include "texts/german.h"
 #include "util/log.h"
 #include "util/timings.h"
+#include "winlirc/connection.h"
 #include "winlirc/winlirc_status.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,7 @@ std::vector<NumberCase> NumberCases() {
   const std::string looksUntilStuck = std::to_string(kLooksUntilStuck);
   const std::string atItsStart = SecondsIn(kEndedAtItsStartWithin, ',');
   const std::string logMiB = std::to_string(kLogFileBytes / (1024 * 1024));
+  const std::string port = std::to_string(kWinLircPort);
   const char* de = "docs/package/LIESMICH.txt";
   const char* txt = "docs/package/README.txt";
   const char* md = "README.md";
@@ -183,6 +185,13 @@ std::vector<NumberCase> NumberCases() {
       {"the log's size", de, "Bei etwa ([0-9]+) MB wird sie zu Tastwerk-alt.log", {logMiB}},
       {"the log's size", txt, "At about ([0-9]+) MB it becomes Tastwerk-alt.log", {logMiB}},
       {"the log's size", md, "At about ([0-9]+) MiB the file becomes", {logMiB}},
+      {"WinLIRC's port", de, "127\\.0\\.0\\.1:([0-9]+)", {port}},
+      {"WinLIRC's port", de, "Port ([0-9]+)", {port}},
+      {"WinLIRC's port", txt, "127\\.0\\.0\\.1:([0-9]+)", {port}},
+      {"WinLIRC's port", txt, "port ([0-9]+)", {port}},
+      {"WinLIRC's port", md, "127\\.0\\.0\\.1:([0-9]+)", {port}},
+      {"WinLIRC's port", md, "port ([0-9]+)", {port}},
+      {"WinLIRC's port", "bench/README.md", "127\\.0\\.0\\.1:([0-9]+)", {port}},
       {"the functions", de, "und andere, insgesamt ([0-9]+)", {functions}},
       {"the functions", txt, "the jukebox's ([0-9]+) commands", {functions}},
       {"the functions", md, "assign it to one of ([0-9]+) functions", {functions}},
