@@ -145,7 +145,9 @@ TEST_F(ProgramTest, AssignedNamesAreSavedAndTheQuestionAfterwardsEndsOnYesOnly) 
     const std::string saved = Settings();
     EXPECT_EQ(saved.find("[Anderes]\r\nx=1\r\n[Tasten]\r\nBeenden=Lautst\xe4rke+\r\nExtra=bleibt\r\n"), 0u) << saved;
     EXPECT_NE(saved.find("Speichern=\r\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Leiser=Lautst\xe4rke+\r\n[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n"),
+    // The last function took the name too, and the path follows it.
+    EXPECT_NE(saved.find(ToAnsi(kFunctions[last].iniKey) +
+                         "=Lautst\xe4rke+\r\n[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n"),
               std::string::npos)
         << saved;
 

@@ -3,6 +3,7 @@
 #include "config/ini_file_win.h"
 #include "config/settings.h"
 #include "config/settings_file_win.h"
+#include "util/ansi_win.h"
 #include "util/unique_handle_win.h"
 #include "util/windows_win.h"
 
@@ -41,9 +42,12 @@ TEST_F(SaveTest, AFirstSaveWritesEveryFunctionAndThePathAndLeavesOnlyTheFile) {
   EXPECT_EQ(read.winLircPath, L"C:\\WinLIRC\\winlirc.exe");
   const std::string content = ContentOf(file_);
   EXPECT_EQ(content.find("[Tasten]\r\nBeenden=KEY_POWER\r\nAlleSpielen=\r\nGew\xe4hlteSpielen=\r\n"), 0u) << content;
-  EXPECT_NE(content.find("Lauter=Lautst\xe4rke+\r\nLeiser=\r\n[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n"),
-            std::string::npos)
-      << content;
+  // Every function's key in table order, the last one right before the path.
+  std::string keysInOrder = "[Tasten]\r\n";
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    keysInOrder += ToAnsi(kFunctions[i].iniKey) + "=" + ToAnsi(keys[i]) + "\r\n";
+  }
+  EXPECT_EQ(content, keysInOrder + "[Programm]\r\nWinLIRC=C:\\WinLIRC\\winlirc.exe\r\n");
   EXPECT_EQ(FilesIn(folder_.path()), std::set<std::wstring>{L"Fernbedienung.ini"});
 }
 
