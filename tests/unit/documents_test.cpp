@@ -141,9 +141,11 @@ std::vector<NumberCase> NumberCases() {
   const std::string poll = std::to_string(kHostPoll.count());
   const std::string polls = std::to_string(kEmptyWindowWait / kHostPoll);
   const std::string functions = std::to_string(kFunctionCount);
-  const std::string stuck = SecondsIn(kStuckAfter, ',');
+  const std::string stuckDe = SecondsIn(kStuckAfter, ',');
+  const std::string stuck = SecondsIn(kStuckAfter, '.');
   const std::string looksUntilStuck = std::to_string(kLooksUntilStuck);
-  const std::string atItsStart = SecondsIn(kEndedAtItsStartWithin, ',');
+  const std::string atItsStartDe = SecondsIn(kEndedAtItsStartWithin, ',');
+  const std::string atItsStart = SecondsIn(kEndedAtItsStartWithin, '.');
   const std::string logMiB = std::to_string(kLogFileBytes / (1024 * 1024));
   const std::string port = std::to_string(kWinLircPort);
   const char* de = "docs/package/LIESMICH.txt";
@@ -170,16 +172,17 @@ std::vector<NumberCase> NumberCases() {
       {"the host's bound in polls", md, "waits ([0-9.]+) s at most before its write begins, not ([0-9]+) slow answers",
        {SecondsIn(kEmptyWindowWait, '.'), polls}},
       {"the host watch", md, "the ([0-9]+)-second host watch", {look}},
-      {"a stuck host", de, "Nimmt die Jukebox ([0-9,]+) Sekunden lang keinen an", {stuck}},
+      {"a stuck host", de, "Nimmt die Jukebox ([0-9,]+) Sekunden lang keinen an", {stuckDe}},
       {"a stuck host", txt, "takes none for ([0-9.]+) seconds loses", {stuck}},
       {"a stuck host", md, "takes no text at all for ([0-9.]+) s loses", {stuck}},
       {"a stuck host in looks", md, "taken no text for ([0-9]+) such looks", {looksUntilStuck}},
+      {"a stuck host, as measured", md, "after ([0-9.]+) s with no text taken", {stuck}},
       {"the host's bound by the clock", md, "each text waits ([0-9.]+) s by the clock",
        {SecondsIn(kEmptyWindowWait, '.')}},
       {"the host watch", de, "0 bis ([0-9]+) Sekunden", {look}},
       {"the host watch", txt, "0 to ([0-9]+) seconds later", {look}},
       {"the host watch", md, "the host watch ends Tastwerk within ([0-9]+) s", {look}},
-      {"ended at its start", de, "in den ersten ([0-9,]+) Sekunden", {atItsStart}},
+      {"ended at its start", de, "in den ersten ([0-9,]+) Sekunden", {atItsStartDe}},
       {"ended at its start", txt, "within ([0-9.]+) seconds(?: of its start|, say)", {atItsStart}},
       {"ended at its start", md, "within ([0-9.]+) s of its start", {atItsStart}},
       {"the log's size", de, "Bei etwa ([0-9]+) MB wird sie zu Tastwerk-alt.log", {logMiB}},
