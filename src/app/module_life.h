@@ -74,11 +74,10 @@ class ModuleLife {
   void OnHostText(const std::wstring& text);
 
   // Every timing::kHostWatch in module mode, and when a new start asks: the
-  // host's window
-  // gone means the host is. Until start-up has read the host's window and
-  // registered with it there is no host to look at: starting WinLIRC
-  // handles messages, and a look then must not end a module that has not
-  // even begun.
+  // host's window gone means the host is. Until start-up has read the
+  // host's window and registered with it there is no host to look at:
+  // starting WinLIRC handles messages, and a look then must not end a
+  // module that has not even begun.
   void OnHostWatchTick();
 
   // The one way out, whatever asks for it first; later requests find

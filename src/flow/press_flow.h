@@ -106,8 +106,8 @@ class PressFlow final : public Feeder {
   // the window's thread.
   void OnHostIsSlow() TW_EXCLUDES(lock_);
   // Every timing::kHostWatch: a host that has been inside one write since
-  // the last tick
-  // gave no other sign of being slow, and is watched from here.
+  // the last tick gave no other sign of being slow, and is watched from
+  // here.
   void OnHostWatchTick() TW_EXCLUDES(lock_);
   // The window is going away: the connection and the timers end, and
   // nothing is read, shown or sent from now on.
