@@ -98,6 +98,11 @@ class FakePlatform final : public ModulePlatform {
   void ShowSettings() override {
     log.push_back(L"show settings " + handedOver.winLircPath + L" " + handedOver.keyMap[12]);
   }
+  void ShowModuleWindow(const Settings& inForce) override {
+    log.push_back(L"show module window " + inForce.keyMap[13]);
+  }
+  void HideModuleWindow() override { log.push_back(L"hide module window"); }
+  void UseKeyMap(const KeyMap& keyMap) override { log.push_back(L"use keys " + keyMap[12] + L" " + keyMap[13]); }
   void DestroyWindow() override {
     ++destroyed;
     log.push_back(L"destroy");
