@@ -122,7 +122,9 @@ namespace {
 std::vector<german::log::SavedChange> WhatChanged(const Settings& before, const Settings& after) {
   std::vector<german::log::SavedChange> changes;
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
-    if (before.keyMap[i] != after.keyMap[i]) changes.push_back({kFunctions[i].label, before.keyMap[i], after.keyMap[i]});
+    if (before.keyMap[i] != after.keyMap[i]) {
+      changes.push_back({kFunctions[i].label, before.keyMap[i], after.keyMap[i]});
+    }
   }
   if (before.winLircPath != after.winLircPath) changes.push_back({L"WinLIRC", before.winLircPath, after.winLircPath});
   return changes;

@@ -41,7 +41,8 @@ class ModuleWindowTest : public ModuleFixture {
     const HWND box = WaitForMessageBoxOrEnd(*second);
     ASSERT_TRUE(box) << "a user's start beside the module asks";
     const std::wstring text = MessageBoxText(box);
-    EXPECT_TRUE(text.starts_with(L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\nWinLIRC: ")) << Narrow(text);
+    EXPECT_TRUE(text.starts_with(L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\nWinLIRC: "))
+        << Narrow(text);
     EXPECT_TRUE(text.ends_with(german::box::kAssignNow)) << Narrow(text);
     EXPECT_EQ(text.find(L"beenden Sie Klangbolt 6"), std::wstring::npos) << "no longer needed";
     EXPECT_TRUE(::GetDlgItem(box, IDYES));

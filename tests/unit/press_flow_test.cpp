@@ -148,7 +148,8 @@ TEST_F(PressFlowTest, AsTheModuleAPressIsSentHiddenShownWhileShownAndActsOnNewAs
       {"hidden", nullptr, &keys_, {L"CtrlLauter"}, {}, {L"-> CtrlLauter", L"-> ignoriert: keiner Funktion"}},
       {"shown", &window, &keys_, {}, {L"VOL_UP", L"VOL_DOWN"}, {kNotSent, kNotSent}},
       {"shown after a save", &window, &saved, {}, {L"VOL_UP", L"VOL_DOWN"}, {kNotSent, kNotSent}},
-      {"hidden after a save", nullptr, &saved, {L"CtrlLauter", L"CtrlLeiser"}, {}, {L"-> CtrlLauter", L"-> CtrlLeiser"}},
+      {"hidden after a save", nullptr, &saved, {L"CtrlLauter", L"CtrlLeiser"}, {},
+       {L"-> CtrlLauter", L"-> CtrlLeiser"}},
   };
   for (const StateCase& c : cases) {
     host.sent.clear();

@@ -78,7 +78,8 @@ at_dpi() {  # at_dpi DPI, in a subshell: its Wine session ends with it
   local program=$!
   local failed=0
   if lircd_wait_clients 1 && lircd_press POWER 0; then
-    TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='-*LongName*:ModulesWindow.*' || failed=1
+    TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='-*LongName*:ModulesWindow.*' ||
+      failed=1
     # A long name as lircd gives them, on two functions: the screenshot
     # shows its whole sentence.
     lircd_press KEY_CHANNELDOWN 0 || failed=1
@@ -124,7 +125,8 @@ module_window() {  # module_window DPI, inside at_dpi's Wine session
       TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='RunningProgram.EveryControl*' ||
         failed=1
       lircd_press POWER 0 || failed=1
-      TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='RunningProgram.APress*' || failed=1
+      TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='RunningProgram.APress*' ||
+        failed=1
       local id
       if e2e_poll window_id >/dev/null && id=$(window_id) && steady_screenshot "$id" "$out/module-window-$dpi.png"; then
         echo "settings_screens: $out/module-window-$dpi.png"
