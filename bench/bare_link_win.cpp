@@ -36,6 +36,8 @@
 #include "util/command_line_win.h"
 #include "util/timings.h"
 #include "util/unique_event_win.h"
+#include "util/win32_time_win.h"
+#include "winlirc/connection.h"
 #include "util/windows_win.h"
 
 #include "handle32_win.h"
@@ -63,11 +65,10 @@ constexpr DWORD kConnectDeadlineMs = 30'000;
 // The host's protocol as Tastwerk keeps it: a poll each interval, until the
 // wait for an empty window is over.
 constexpr int kMaxPolls = static_cast<int>(tastwerk::timing::kEmptyWindowWait / tastwerk::timing::kHostPoll);
-constexpr DWORD kPollIntervalMs = static_cast<DWORD>(tastwerk::timing::kHostPoll.count());
 
 struct Options {
   HWND host = nullptr;
-  std::uint16_t port = 8765;
+  std::uint16_t port = tastwerk::kWinLircPort;
   std::wstring commandsFile;
   bool poll = false;
   enum class Read { kBlocking, kMessages, kEvents } read = Read::kBlocking;
@@ -142,7 +143,9 @@ bool HostHoldsText() {
 
 void WriteText(const std::string& text) {
   if (g_link.options.poll) {
-    for (int asked = 1; HostHoldsText() && asked < kMaxPolls; ++asked) ::Sleep(kPollIntervalMs);
+    for (int asked = 1; HostHoldsText() && asked < kMaxPolls; ++asked) {
+      ::Sleep(tastwerk::Win32Milliseconds(tastwerk::timing::kHostPoll));
+    }
   }
   ::SendMessageA(g_link.options.host, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }

@@ -75,8 +75,9 @@ void ModuleLife::OnHostText(const std::wstring& text) {
   platform_.MarkEnding();
   // We close it ourselves now: its end is no crash.
   platform_.StopWatchingWinLirc();
-  // Closing WinLIRC waits up to a second, handling messages; a second
-  // "AppClose" or the host watch arriving meanwhile must not start another.
+  // Closing WinLIRC waits up to timing::kClosingWinLirc, handling messages;
+  // a second "AppClose" or the host watch arriving meanwhile must not start
+  // another.
   if (!winLircWasRunning_) {
     const bool closed = CloseApp(platform_.Processes(), GetFileName(settings_.winLircPath));
     if (log_.on() && !settings_.winLircPath.empty()) {

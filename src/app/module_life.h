@@ -81,7 +81,8 @@ class ModuleLife {
   // A text the host wrote into our box. Only "AppClose", exactly, acts.
   void OnHostText(const std::wstring& text);
 
-  // Every 5 s in module mode, and when a new start asks: the host's window
+  // Every timing::kHostWatch in module mode, and when a new start asks: the
+  // host's window
   // gone means the host is. Until start-up has read the host's window and
   // registered with it there is no host to look at: starting WinLIRC
   // handles messages, and a look then must not end a module that has not
@@ -112,8 +113,9 @@ class ModuleLife {
 
   // The WinLIRC that we started and watch has ended with `exitCode` (none
   // when the system would not say, which counts as a crash). A crash is
-  // mended by starting it again a second later, a few times at most; one
-  // the user ended stays ended; closing it on "AppClose" is neither.
+  // mended by starting it again timing::kWinLircRestartDelay later, a few
+  // times at most; one the user ended stays ended; closing it on "AppClose"
+  // is neither.
   void OnWinLircEnded(std::optional<std::uint32_t> exitCode);
   void OnWinLircRestartDue();
 

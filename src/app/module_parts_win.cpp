@@ -11,6 +11,7 @@
 #include "util/file_path.h"
 #include "util/time_of_day_win.h"
 #include "util/timings.h"
+#include "util/win32_time_win.h"
 
 #include <shlobj.h>
 
@@ -23,10 +24,9 @@ constexpr UINT kWinLircEndedMessage = WM_APP + 3;
 constexpr UINT kConnectionEndedMessage = WM_APP + 4;  // found by the flow, said as FD_CLOSE would
 constexpr UINT kReceivedKeyMessage = WM_APP + 5;      // a press's name, while the module shows its window
 constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
-constexpr auto kHostWatchMs = static_cast<UINT>(timing::kHostWatch.count());
 constexpr UINT_PTR kReconnectTimer = 2;
 constexpr UINT_PTR kStuckHostTimer = 3;
-constexpr UINT_PTR kWinLircRestartTimer = 4;  // once, a second after a crash
+constexpr UINT_PTR kWinLircRestartTimer = 4;  // once, timing::kWinLircRestartDelay after a crash
 
 UINT_PTR TimerId(PressFlow::Timer timer) {
   return timer == PressFlow::Timer::kReconnect ? kReconnectTimer : kStuckHostTimer;
@@ -163,7 +163,7 @@ void ModuleParts::WinLircStarted(const std::wstring& path, WinLircStart outcome)
 
 void ModuleParts::StartTimer(PressFlow::Timer timer, std::chrono::milliseconds period) {
   windowThread_.Check("StartTimer");
-  if (window_) ::SetTimer(window_, TimerId(timer), static_cast<UINT>(period.count()), nullptr);
+  if (window_) SetWindowTimer(window_, TimerId(timer), period);
 }
 
 Notice ModuleParts::ConnectionEnded() { return WindowNotice(window_, kConnectionEndedMessage); }
@@ -187,15 +187,15 @@ void ModuleParts::SetHostWatch(bool on) {
   windowThread_.Check("SetHostWatch");
   if (!window_) return;
   if (on) {
-    ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
+    SetWindowTimer(window_, kHostWatchTimer, timing::kHostWatch);
   } else {
     ::KillTimer(window_, kHostWatchTimer);
   }
 }
 
 void ModuleParts::UseSettings(const Settings& settings, const ModulePaths& paths) {
-  if (settings.log) log_->Open(paths.LogFile());
-  flow_->UseKeyMap(settings.keyMap);
+  if (settings.log) log_->Open(paths.LogFile(), kLogFileBytes);
+  flow_->UseSettings(settings);
   settingsRead_ = settings;
   settingsFile_ = paths.SettingsFile();
 }
@@ -205,7 +205,7 @@ void ModuleParts::ShowSettings() {
   settings_.Show(settingsRead_, settingsFile_, ShownAs::kSettingsWindow);
   // The settings window has no host to watch, but looks as often at what
   // no message may tell it.
-  if (window_) ::SetTimer(window_, kHostWatchTimer, kHostWatchMs, nullptr);
+  if (window_) SetWindowTimer(window_, kHostWatchTimer, timing::kHostWatch);
 }
 
 void ModuleParts::ShowModuleWindow(const Settings& inForce) {
@@ -283,7 +283,7 @@ void ModuleParts::TakeUpAnUntoldWinLircEnd() {
 
 void ModuleParts::ScheduleWinLircRestart(std::chrono::milliseconds delay) {
   windowThread_.Check("ScheduleWinLircRestart");
-  if (window_) ::SetTimer(window_, kWinLircRestartTimer, static_cast<UINT>(delay.count()), nullptr);
+  if (window_) SetWindowTimer(window_, kWinLircRestartTimer, delay);
 }
 
 void ModuleParts::StopWatchingWinLirc() {

@@ -11,6 +11,7 @@
 #include "texts/german.h"
 #include "util/file_path.h"
 #include "util/timings.h"
+#include "util/win32_time_win.h"
 
 #include <shlobj.h>
 
@@ -22,11 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-DWORD Ms(std::chrono::milliseconds duration) { return static_cast<DWORD>(duration.count()); }
-
 // Ours once the copy that owned it has ended, however it ended.
 bool TakeToken(HANDLE token, std::chrono::milliseconds wait) {
-  const DWORD result = ::WaitForSingleObject(token, Ms(wait));
+  const DWORD result = ::WaitForSingleObject(token, Win32Milliseconds(wait));
   return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 
@@ -90,7 +89,7 @@ class WindowAsker final : public ModuleAsker {
     DWORD_PTR length = 0;
     ::SetLastError(0);
     if (!::SendMessageTimeoutW(answerAt_, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), kFlags,
-                               Ms(timing::kAskTheModule), &length)) {
+                               Win32Milliseconds(timing::kAskTheModule), &length)) {
       error = ::GetLastError();
       return std::nullopt;
     }

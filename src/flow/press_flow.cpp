@@ -25,9 +25,9 @@ PressFlow::PressFlow(Platform& platform, std::unique_ptr<Connection> connection,
   ownConnection_ = std::move(connection);
 }
 
-void PressFlow::UseKeyMap(const KeyMap& keyMap) {
+void PressFlow::UseSettings(const Settings& settings) {
   Locked lock(lock_);
-  keyMap_ = keyMap;
+  keyMap_ = settings.keyMap;
 }
 
 void PressFlow::ShowNamesIn(ReceivedKeyView& view) {
@@ -55,7 +55,7 @@ bool PressFlow::OnNews(std::uintptr_t connection, ConnectionNews news) {
         OnConnected();
         break;
       }
-      if (log_.on()) log_.Write(german::log::NoConnection(kWinLircPort, news.error));
+      if (log_.on()) log_.Write(german::log::NoConnection(port_, news.error));
       connection_.CloseConnection();
       ScheduleReconnect();
       break;
@@ -118,8 +118,8 @@ void PressFlow::StartConnecting() {
   // and nothing is read from it before it is known to be connected.
   framer_.Reset();
   reading_ = false;
-  if (log_.on()) log_.Write(german::log::Connecting(kWinLircPort));
-  if (!connection_.Connect()) ScheduleReconnect();
+  if (log_.on()) log_.Write(german::log::Connecting(port_));
+  if (!connection_.Connect(port_)) ScheduleReconnect();
 }
 
 void PressFlow::OnConnected() {
@@ -183,7 +183,7 @@ void PressFlow::EndFound() {
   reading_ = false;
   if (connectionEnded_.Post(connection_.Current())) return;
   // On the window's thread the end is handled here and now; on the host
-  // channel's, at the window's next look (the 5-s host watch).
+  // channel's, at the window's next look (the host watch).
   if (windowThread_.OnItsThread()) {
     OnClosed(0);
   } else {

@@ -11,6 +11,7 @@
 // the socket is touched only under it; none of them waits for the host.
 #pragma once
 
+#include "config/settings.h"
 #include "flow/reconnect.h"
 #include "flow/slow_host_watch.h"
 #include "host/host_sender.h"
@@ -83,9 +84,10 @@ class PressFlow final : public Feeder {
   PressFlow(Platform& platform, Connection& connection, HostSender& host, const KeyMap& keyMap, NumberFormat numbers,
             LineDecoder decode, Log& log);
 
-  // The assignments, once read at start-up: presses are matched against
-  // them from now on.
-  void UseKeyMap(const KeyMap& keyMap) TW_EXCLUDES(lock_);
+  // The settings file as read at start-up: presses are matched against its
+  // assignments from now on. Whatever else of it the flow needs, it takes
+  // from here.
+  void UseSettings(const Settings& settings) TW_EXCLUDES(lock_);
 
   // Settings mode: presses show their button names in `view` from now on,
   // and nothing goes to the host.
@@ -111,7 +113,8 @@ class PressFlow final : public Feeder {
   // if it is stuck WinLIRC is read on (ReadOnDroppingTheNewest). Called on
   // the window's thread.
   void OnHostIsSlow() TW_EXCLUDES(lock_);
-  // Every 5 s: a host that has been inside one write since the last tick
+  // Every timing::kHostWatch: a host that has been inside one write since
+  // the last tick
   // gave no other sign of being slow, and is watched from here.
   void OnHostWatchTick() TW_EXCLUDES(lock_);
   // The window is going away: the connection and the timers end, and
@@ -173,6 +176,8 @@ class PressFlow final : public Feeder {
   // A copy, set on the window's thread before the host channel's thread
   // reads a press, and read under the lock like everything else.
   KeyMap keyMap_ TW_GUARDED_BY(lock_);
+  // Where each connect goes, and what the log names.
+  std::uint16_t port_ TW_GUARDED_BY(lock_) = kWinLircPort;
   const NumberFormat numbers_;
   const LineDecoder decode_;
   Log& log_;

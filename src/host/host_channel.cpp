@@ -98,8 +98,8 @@ bool HostChannel::IsClosed(State& state) {
 
 void HostChannel::SayHostIsSlow(State& state) {
   // Under the lock, so that nothing reaches the window after Close. A
-  // notice that cannot be posted loses nothing: the 5-s host watch looks
-  // at a write under way anyway.
+  // notice that cannot be posted loses nothing: the host watch looks at
+  // a write under way anyway.
   Locked lock(state.mutex);
   if (!state.closed) (void)state.hostIsSlow.Post();
 }

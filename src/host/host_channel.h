@@ -43,8 +43,8 @@ class HostChannel final : public HostSender {
   // time, timing::kEmptyWindowWait, asked every timing::kHostPoll. The bound
   // is counted by the clock: a poll that the host answers slowly must not
   // stretch it.
-  // A held button repeats about every 108 ms, so 64 texts are several seconds
-  // of presses: more than any host hiccup that still deserves to be caught up.
+  // A held button repeats about every 108 ms, so kMaxQueued texts are
+  // several seconds of presses: more than any host hiccup that still deserves to be caught up.
   static constexpr std::size_t kMaxQueued = 64;
 
   // What the channel needs of the platform. Called on the channel's thread

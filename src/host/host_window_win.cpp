@@ -1,6 +1,7 @@
 #include "host/host_window_win.h"
 
 #include "util/ansi_win.h"
+#include "util/win32_time_win.h"
 
 #include <algorithm>
 
@@ -40,13 +41,13 @@ void HostWindow::WriteText(const std::wstring& frame, WaitLock& handOver) {
   ::SendMessageA(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
 }
 
-void HostWindow::Pause(std::chrono::milliseconds duration) { ::Sleep(static_cast<DWORD>(duration.count())); }
+void HostWindow::Pause(std::chrono::milliseconds duration) { ::Sleep(Win32Milliseconds(duration)); }
 
 void HostWindow::WaitForWork() {
   // Without its events (the system had none to give) the thread looks
   // again a poll interval later rather than spinning.
   if (!wake_ || !socketEvent_ || !WaitForFirst({wake_.get(), socketEvent_.get()})) {
-    ::Sleep(static_cast<DWORD>(timing::kHostPoll.count()));
+    ::Sleep(Win32Milliseconds(timing::kHostPoll));
   }
 }
 

@@ -6,8 +6,8 @@ namespace tastwerk {
 
 // Control identifiers, also how tests find the controls.
 namespace control_id {
-inline constexpr int kFunctionButton = 1000;  // + function index 0-13 (Command1)
-inline constexpr int kFunctionLabel = 1100;   // + function index 0-13 (Label1-Label14)
+inline constexpr int kFunctionButton = 1000;  // + function index in kFunctions (Command1, ...)
+inline constexpr int kFunctionLabel = 1100;   // + function index in kFunctions (Label1, ...)
 inline constexpr int kReceivedKeyCaption = 1200;  // Label15
 inline constexpr int kReceivedKey = 1201;         // lblReceivedKey
 inline constexpr int kKeyDelete = 1202;           // cmdKeyDelete

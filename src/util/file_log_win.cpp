@@ -25,9 +25,10 @@ std::wstring FileLog::OlderCopyOf(const std::wstring& path) {
   return path.substr(0, dot) + L"-alt" + path.substr(dot);
 }
 
-bool FileLog::Open(const std::wstring& path) {
+bool FileLog::Open(const std::wstring& path, std::uint64_t maxBytes) {
   std::lock_guard lock(mutex_);
   path_ = path;
+  maxBytes_ = maxBytes;
   if (!OpenFile()) {
     TurnOff();
     return false;

@@ -1,9 +1,9 @@
 // The diagnostic log as a file beside the settings: UTF-8, one line per
-// event with the local time to the millisecond. At about 1 MiB the file
-// becomes the one older copy and a new one begins, so there are never more
-// than two. Any failure to write (a folder that cannot be written, a full
-// disk, a locked file) turns the log off quietly: it must never disturb
-// the program it describes.
+// event with the local time to the millisecond. At the size it was opened
+// with the file becomes the one older copy and a new one begins, so there
+// are never more than two. Any failure to write (a folder that cannot be
+// written, a full disk, a locked file) turns the log off quietly: it must
+// never disturb the program it describes.
 #pragma once
 
 #include "util/log.h"
@@ -18,16 +18,15 @@ namespace tastwerk {
 
 class FileLog final : public Log {
  public:
-  static constexpr std::uint64_t kMaxBytes = 1024 * 1024;
-
   // The older copy of `path`: "Tastwerk.log" keeps "Tastwerk-alt.log".
   static std::wstring OlderCopyOf(const std::wstring& path);
 
-  // Off until Open; `maxBytes` only for tests.
-  explicit FileLog(std::uint64_t maxBytes = kMaxBytes) : maxBytes_(maxBytes) {}
+  // Off until Open.
+  FileLog() = default;
 
-  // Appends to `path` from now on. False, and off, when it cannot.
-  bool Open(const std::wstring& path);
+  // Appends to `path` from now on, beginning anew past `maxBytes`. False,
+  // and off, when it cannot.
+  bool Open(const std::wstring& path, std::uint64_t maxBytes);
 
   bool on() const override { return on_.load(std::memory_order_relaxed); }
   void Write(std::wstring_view line) override;
@@ -37,7 +36,7 @@ class FileLog final : public Log {
   bool Append(const std::string& bytes);
   void TurnOff();
 
-  const std::uint64_t maxBytes_;
+  std::uint64_t maxBytes_ = kLogFileBytes;
   std::atomic<bool> on_ = false;
   std::mutex mutex_;
   std::wstring path_;

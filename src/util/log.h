@@ -3,10 +3,15 @@
 // on(): callers build their text only when the log is on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tastwerk {
+
+// The log's file becomes its one older copy at this size, so that a log
+// left on for months still takes little room.
+inline constexpr std::uint64_t kLogFileBytes = 1024 * 1024;
 
 class Log {
  public:

@@ -61,14 +61,14 @@ std::wstring WaitTimerName() {
   return name + L"Timer";
 }
 
-void Wait(int ms) {
-  ms = std::max(ms, 0);
-  const std::int64_t deadline = NowMicroseconds() + std::int64_t{ms} * 1000;
+void Wait(std::chrono::milliseconds duration) {
+  const std::int64_t ms = std::max<std::int64_t>(duration.count(), 0);
+  const std::int64_t deadline = NowMicroseconds() + ms * 1000;
 
   static const std::string timerName = ToAnsi(WaitTimerName());
   UniqueHandle timer{::CreateWaitableTimerA(nullptr, TRUE, timerName.c_str())};
   LARGE_INTEGER due;
-  due.QuadPart = -std::int64_t{ms} * 10'000;  // relative, in 100 ns units
+  due.QuadPart = -ms * 10'000;  // relative, in 100 ns units
   bool quitting = false;
   if (timer && ::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) {
     for (;;) {

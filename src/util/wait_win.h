@@ -1,17 +1,18 @@
-// Handling window messages while the caller waits: for a number of
-// milliseconds, or for the messages that wait now, so sockets, the host's "AppClose" and timers are served
-// during the wait (and may run their handlers nested inside it).
+// Handling window messages while the caller waits: for a time, or for the
+// messages that wait now, so sockets, the host's "AppClose" and timers are
+// served during the wait (and may run their handlers nested inside it).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace tastwerk {
 
-// Returns no earlier than `ms` milliseconds after the call, having handled
-// the waiting messages at least once, except that a wait nested inside this
-// one (from a handler it ran) ends this one too: both share one timer, and
-// the nested wait leaves it signalled. Negative counts wait 0 ms.
-void Wait(int ms);
+// Returns no earlier than `duration` after the call, having handled the
+// waiting messages at least once, except that a wait nested inside this one
+// (from a handler it ran) ends this one too: both share one timer, and the
+// nested wait leaves it signalled. A negative duration waits no time.
+void Wait(std::chrono::milliseconds duration);
 
 // Dispatches all waiting messages and returns, the way a long operation
 // keeps the program responsive while it waits. A WM_QUIT found here is put

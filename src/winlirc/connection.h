@@ -7,7 +7,9 @@
 
 namespace tastwerk {
 
-// Where WinLIRC takes connections: its server's port on this machine.
+// Where WinLIRC takes connections: its server's port on this machine. The
+// flow hands it to each connect and names it in the log, so both go by
+// the one value.
 inline constexpr std::uint16_t kWinLircPort = 8765;
 
 // What a read found, in the terms Windows documents for a non-blocking
@@ -38,10 +40,10 @@ struct ConnectionNews {
 class Connection {
  public:
   virtual ~Connection() = default;
-  // Makes a new connection and returns at once; its news comes to the
-  // window's thread as messages. False when not even the attempt could be
-  // started.
-  virtual bool Connect() = 0;
+  // Makes a new connection to `port` on this machine and returns at once;
+  // its news comes to the window's thread as messages. False when not even
+  // the attempt could be started.
+  virtual bool Connect(std::uint16_t port) = 0;
   virtual void CloseConnection() = 0;
   // Whether news about `connection` is about the one made last and still
   // open, not one closed since; and which one that is.

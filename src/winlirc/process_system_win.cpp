@@ -75,7 +75,7 @@ bool Win32ProcessSystem::SameFileName(std::wstring_view a, std::wstring_view b) 
 void Win32ProcessSystem::PumpMessages() { PumpWaitingMessages(); }
 
 void Win32ProcessSystem::Wait(std::chrono::milliseconds duration) {
-  tastwerk::Wait(static_cast<int>(duration.count()));
+  tastwerk::Wait(duration);
 }
 
 }  // namespace tastwerk

@@ -50,8 +50,9 @@ bool IsProcessRunning(ProcessSystem& system, std::wstring_view fileName);
 void KillProcess(ProcessSystem& system, std::wstring_view fileName);
 
 // Terminates the process of that name once (it gets no chance to save
-// anything; WinLIRC keeps nothing that needs it), then looks for it ten
-// times, waiting 100 ms (handling messages) after each look. True when it
+// anything; WinLIRC keeps nothing that needs it), then looks for it
+// timing::kCloseLooks times, waiting timing::kCloseLook (handling messages)
+// after each look. True when it
 // is gone.
 bool CloseApp(ProcessSystem& system, std::wstring_view fileName);
 

@@ -2,7 +2,7 @@
 
 namespace tastwerk {
 
-bool WinLircSocket::Connect() {
+bool WinLircSocket::Connect(std::uint16_t port) {
   byEvent_ = false;
   endSeen_ = false;
   socket_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
@@ -15,7 +15,7 @@ bool WinLircSocket::Connect() {
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = ::htons(kWinLircPort);
+  address.sin_port = ::htons(port);
   address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
   if (::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
       ::WSAGetLastError() != WSAEWOULDBLOCK) {
@@ -46,7 +46,7 @@ bool WinLircSocket::IsCurrent(std::uintptr_t wParam) {
 
 ConnectionRead WinLircSocket::ReadSome(std::string& received) {
   if (!socket_) return ConnectionRead::kAllRead;
-  char buffer[4096];
+  char buffer[kReadBytes];
   for (int reads = 0; reads < kReadsPerHelping; ++reads) {
     const int count = ::recv(socket_.get(), buffer, sizeof buffer, 0);
     if (count < 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) return ConnectionRead::kAllRead;

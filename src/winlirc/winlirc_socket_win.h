@@ -25,7 +25,7 @@ class WinLircSocket final : public Connection {
   // Starts connecting to 127.0.0.1:`port` and returns at once; the outcome
   // arrives later as FD_CONNECT. False when not even the attempt could be
   // started.
-  bool Connect() override;
+  bool Connect(std::uint16_t port) override;
   // What a notice's lParam says, with the system's reason; none for news
   // the flow does not follow.
   static std::optional<ConnectionNews> NewsIn(LPARAM lParam);
@@ -33,9 +33,10 @@ class WinLircSocket final : public Connection {
   bool IsCurrent(std::uintptr_t wParam) override;
   std::uintptr_t Current() override { return static_cast<std::uintptr_t>(socket_.get()); }
 
-  // Appends what can be read now, up to 64 KiB, to `received`. A short
-  // read returns at once: asking again would only say that nothing more
-  // waits, at the cost of a trip through the system.
+  // Appends what can be read now, kReadsPerHelping reads of kReadBytes at
+  // most, to `received`. A short read returns at once: asking again would
+  // only say that nothing more waits, at the cost of a trip through the
+  // system.
   ConnectionRead ReadSome(std::string& received) override;
 
   // From now on the connection's news sets the event instead of arriving
@@ -50,6 +51,7 @@ class WinLircSocket final : public Connection {
 
  private:
   static constexpr int kReadsPerHelping = 16;
+  static constexpr int kReadBytes = 4096;
 
   HWND window_;
   UINT message_;

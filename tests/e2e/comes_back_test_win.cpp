@@ -393,12 +393,16 @@ struct EndCase {
 };
 
 TEST_F(ComesBackTest, AWinLircEndedByItsUserOrAtItsStartSaysSoAndIsNeverStartedInALoop) {
+  // Long enough to have come up: past the time within which an end counts
+  // as one at its start.
+  const std::string cameUp = "sleep " + std::to_string((timing::kEndedAtItsStartWithin + 1s).count()) + "\n";
+  const std::size_t everyStart = timing::kWinLircStartsPerWindow;
   const EndCase cases[] = {
-      {"ended by its user, with exit code 0", "sleep 6000\nexit 0\n", german::status::kEndedByUser, 1},
-      {"ends at every start", "exit 3\n", german::status::kEndedAtItsStart, 5},
+      {"ended by its user, with exit code 0", cameUp + "exit 0\n", german::status::kEndedByUser, 1},
+      {"ends at every start", "exit 3\n", german::status::kEndedAtItsStart, everyStart},
       // 259 is also the code the system gives for a process still running.
-      {"crashes with exit code 259 each time it came up", "sleep 6000\nexit 259\n",
-       german::status::kCrashedTooOften, 5},
+      {"crashes with exit code 259 each time it came up", cameUp + "exit 259\n", german::status::kCrashedTooOften,
+       everyStart},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.how);
@@ -412,8 +416,9 @@ TEST_F(ComesBackTest, AWinLircEndedByItsUserOrAtItsStartSaysSoAndIsNeverStartedI
     EXPECT_TRUE(PollUntil([&] { return ControlText(settings, control_id::kWinLircStatus) == c.status; }, 120s))
         << Narrow(ControlText(settings, control_id::kWinLircStatus));
     ASSERT_TRUE(PollUntil([&] { return LinesOf(started) == c.starts; }, 120s)) << LinesOf(started) << " starts";
-    // Restarts come a second apart: three more seconds show there are no more.
-    EXPECT_FALSE(PollUntil([&] { return LinesOf(started) > c.starts; }, 3s)) << LinesOf(started) << " starts";
+    // Three more restart delays show there are no more.
+    EXPECT_FALSE(PollUntil([&] { return LinesOf(started) > c.starts; }, 3 * timing::kWinLircRestartDelay))
+        << LinesOf(started) << " starts";
     EXPECT_EQ(ControlText(settings, control_id::kWinLircStatus), c.status);
     tastwerk_.reset();
     while (WinLircRuns()) KillProcess(processes_, L"winlirc.exe");

@@ -5,6 +5,8 @@
 // and prints what it measured.
 #include "module_fixture_win.h"
 
+#include "winlirc/connection.h"
+
 #include <psapi.h>
 
 #include <algorithm>
@@ -186,7 +188,7 @@ TEST_F(FaultTest, AHostHungForGoodNeverStallsWinLircAndHoldsOnlyABoundedBacklog)
     UniqueSocket client;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = ::htons(8765);
+    address.sin_port = ::htons(kWinLircPort);
     address.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
     ASSERT_TRUE(PollUntil(
         [&] {

@@ -95,7 +95,7 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
   }
 
   // --- PressFlow::Platform, called under the flow's lock.
-  bool Connect() override {
+  bool Connect(std::uint16_t) override {
     std::lock_guard lock(mutex_);
     ++connects_;
     ++connection_;

@@ -1,7 +1,7 @@
 // WinLIRC's connection and the window's timers as the flow of presses sees
 // them, one thread at a time: each read hands over the next piece that
 // waits. The window's clock is the test's: Pass moves it on and fires the
-// flow's timers as they fall due, and the 5-s host watch as the window
+// flow's timers as they fall due, and the host watch as the window
 // object does.
 #pragma once
 
@@ -23,6 +23,7 @@ class FakeLink final : public PressFlow::Platform, public Connection {
   bool ended = false;              // once `unread` is read, the peer has ended
   bool attemptsStart = true;
   int connects = 0;
+  std::vector<std::uint16_t> ports;  // each attempt's
   int closes = 0;
   int reads = 0;
   int endsTold = 0;
@@ -30,8 +31,9 @@ class FakeLink final : public PressFlow::Platform, public Connection {
   std::vector<std::chrono::milliseconds> reconnectDelays;
   std::chrono::milliseconds now{0};  // on the window's clock
 
-  bool Connect() override {
+  bool Connect(std::uint16_t port) override {
     ++connects;
+    ports.push_back(port);
     return attemptsStart;
   }
   void CloseConnection() override { ++closes; }

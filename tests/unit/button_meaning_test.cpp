@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace tastwerk {
@@ -21,7 +22,7 @@ KeyMap Assigned(std::initializer_list<std::pair<std::size_t, std::wstring>> assi
 }
 
 TEST(ButtonMeaning, EachFunctionActsUnderItsLabelAndTheHeldOnesSaySo) {
-  const std::wstring_view expected[kFunctionCount] = {
+  constexpr auto expected = std::to_array<std::wstring_view>({
       L"BTN: Beenden",
       L"BTN: Alle abspielen",
       L"BTN: Gew\u00e4hlte abspielen",
@@ -36,7 +37,8 @@ TEST(ButtonMeaning, EachFunctionActsUnderItsLabelAndTheHeldOnesSaySo) {
       L"BTN: Vorheriger Titel",
       L"BTN: Lauter, auch bei Wiederholungen",
       L"BTN: Leiser, auch bei Wiederholungen",
-  };
+  });
+  static_assert(expected.size() == kFunctionCount, "a function needs its expected meaning");
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     // The other functions hold other names, which must not matter.
     KeyMap keys;

@@ -2,8 +2,11 @@
 // waits; they are written by hand, so they drift from the code unless
 // something compares them. This reads them from the source tree and holds
 // them to the code's own texts and times.
+#include "remote/functions.h"
 #include "texts/german.h"
+#include "util/log.h"
 #include "util/timings.h"
+#include "winlirc/connection.h"
 #include "winlirc/winlirc_status.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +140,12 @@ std::vector<NumberCase> NumberCases() {
   const std::string ending = SecondsIn(kWaitForAnEndingCopy, ',');
   const std::string poll = std::to_string(kHostPoll.count());
   const std::string polls = std::to_string(kEmptyWindowWait / kHostPoll);
+  const std::string functions = std::to_string(kFunctionCount);
+  const std::string stuck = SecondsIn(kStuckAfter, ',');
+  const std::string looksUntilStuck = std::to_string(kLooksUntilStuck);
+  const std::string atItsStart = SecondsIn(kEndedAtItsStartWithin, ',');
+  const std::string logMiB = std::to_string(kLogFileBytes / (1024 * 1024));
+  const std::string port = std::to_string(kWinLircPort);
   const char* de = "docs/package/LIESMICH.txt";
   const char* txt = "docs/package/README.txt";
   const char* md = "README.md";
@@ -161,6 +170,32 @@ std::vector<NumberCase> NumberCases() {
       {"the host's bound in polls", md, "waits ([0-9.]+) s at most before its write begins, not ([0-9]+) slow answers",
        {SecondsIn(kEmptyWindowWait, '.'), polls}},
       {"the host watch", md, "the ([0-9]+)-second host watch", {look}},
+      {"a stuck host", de, "Nimmt die Jukebox ([0-9,]+) Sekunden lang keinen an", {stuck}},
+      {"a stuck host", txt, "takes none for ([0-9.]+) seconds loses", {stuck}},
+      {"a stuck host", md, "takes no text at all for ([0-9.]+) s loses", {stuck}},
+      {"a stuck host in looks", md, "taken no text for ([0-9]+) such looks", {looksUntilStuck}},
+      {"the host's bound by the clock", md, "each text waits ([0-9.]+) s by the clock",
+       {SecondsIn(kEmptyWindowWait, '.')}},
+      {"the host watch", de, "0 bis ([0-9]+) Sekunden", {look}},
+      {"the host watch", txt, "0 to ([0-9]+) seconds later", {look}},
+      {"the host watch", md, "the host watch ends Tastwerk within ([0-9]+) s", {look}},
+      {"ended at its start", de, "in den ersten ([0-9,]+) Sekunden", {atItsStart}},
+      {"ended at its start", txt, "within ([0-9.]+) seconds(?: of its start|, say)", {atItsStart}},
+      {"ended at its start", md, "within ([0-9.]+) s of its start", {atItsStart}},
+      {"the log's size", de, "Bei etwa ([0-9]+) MB wird sie zu Tastwerk-alt.log", {logMiB}},
+      {"the log's size", txt, "At about ([0-9]+) MB it becomes Tastwerk-alt.log", {logMiB}},
+      {"the log's size", md, "At about ([0-9]+) MiB the file becomes", {logMiB}},
+      {"WinLIRC's port", de, "127\\.0\\.0\\.1:([0-9]+)", {port}},
+      {"WinLIRC's port", de, "Port ([0-9]+)", {port}},
+      {"WinLIRC's port", txt, "127\\.0\\.0\\.1:([0-9]+)", {port}},
+      {"WinLIRC's port", txt, "port ([0-9]+)", {port}},
+      {"WinLIRC's port", md, "127\\.0\\.0\\.1:([0-9]+)", {port}},
+      {"WinLIRC's port", md, "port ([0-9]+)", {port}},
+      {"WinLIRC's port", "bench/README.md", "127\\.0\\.0\\.1:([0-9]+)", {port}},
+      {"the functions", de, "und andere, insgesamt ([0-9]+)", {functions}},
+      {"the functions", txt, "the jukebox's ([0-9]+) commands", {functions}},
+      {"the functions", md, "assign it to one of ([0-9]+) functions", {functions}},
+      {"the functions", md, "parsing only: the ([0-9]+) functions", {functions}},
       {"the floor's polls", "bench/README.md", "again every ([0-9]+) ms while it is not, ([0-9]+) times at most",
        {poll, polls}},
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 
@@ -9,11 +10,11 @@ namespace tastwerk {
 namespace {
 
 TEST(FunctionTable, MatchOrderComparesVolumeFirstAndTitleStepsLast) {
-  const std::wstring_view expected[] = {
+  constexpr auto expected = std::to_array<std::wstring_view>({
       L"Lauter",        L"Leiser",          L"Speichern",     L"Gew\u00e4hlteSpielen",   L"Stop",
       L"Beenden",       L"AlleSpielen",     L"Korrektur",     L"VerzeichnislisteHoch",   L"VerzeichnislisteRunter",
-      L"SonglisteHoch", L"SonglisteRunter", L"N\u00e4chsterTitel", L"VorherigerTitel"};
-  ASSERT_EQ(std::size(expected), kMatchOrder.size());
+      L"SonglisteHoch", L"SonglisteRunter", L"N\u00e4chsterTitel", L"VorherigerTitel"});
+  static_assert(expected.size() == kFunctionCount, "a function needs its place in the expected match order");
   for (std::size_t position = 0; position < kMatchOrder.size(); ++position) {
     EXPECT_EQ(kFunctions[kMatchOrder[position]].iniKey, expected[position]) << "position " << position;
   }

@@ -33,7 +33,7 @@ class ModulePresses : public ::testing::Test {
   ModulePresses() {
     keys_[12] = L"VOL_UP";
     keys_[4] = L"STOP";
-    flow_.UseKeyMap(keys_);
+    flow_.UseSettings({.keyMap = keys_});
     port_->onHostSlow = [this] { socket_.PostHostIsSlow(); };
   }
   ~ModulePresses() override {

@@ -53,7 +53,7 @@ class PressFlowTest : public ::testing::Test {
     keys_[12] = L"VOL_UP";
     keys_[4] = L"STOP";
     keys_[10] = L"N\u00e4chster";
-    flow_.UseKeyMap(keys_);
+    flow_.UseSettings({.keyMap = keys_});
     ConnectAtOnce(flow_);
   }
 
@@ -502,6 +502,7 @@ TEST_F(PressFlowTest, TheLogSaysWhatBecameOfEachLineAndOfTheConnection) {
   Tell(flow, News::kData);
   EXPECT_EQ(log.lines().back(),
             L"von WinLIRC: \"0000000000000001 00 VOL_UP demo\" -> im Einstellungsfenster angezeigt");
+  EXPECT_EQ(link.ports, std::vector<std::uint16_t>(3, kWinLircPort)) << "every attempt goes where the log says";
 }
 
 TEST_F(PressFlowTest, TheLogNamesTheSystemsReasonForAFailedConnectAndABrokenConnection) {
@@ -594,7 +595,7 @@ namespace {
 //      wait in the connection
 //   w  WinLIRC sends 64 more presses, which wait in the connection
 //   s  the channel says the host did not take a text at once
-//   .  a second passes: the looks at a slow host and the 5-s watch fire
+//   .  a second passes: the looks at a slow host and the host watch fire
 //   t  the host takes one text
 //   T  the host takes every text the channel holds, before the flow has
 //      handed it the lines that wait behind them

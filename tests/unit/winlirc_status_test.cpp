@@ -23,14 +23,17 @@ TEST(WinLircStatus, SaysWhatAUserNeedsToKnowFirst) {
       {"nothing chosen", L"", WinLircStart::kNotFound, 3, false, WinLircState::kNoProgramChosen},
       {"chosen program missing", kPath, WinLircStart::kNotFound, 3, false, WinLircState::kProgramMissing},
       {"just started", kPath, WinLircStart::kStarted, 0, false, WinLircState::kStarting},
-      {"started, still coming up", kPath, WinLircStart::kStarted, 5, false, WinLircState::kStarting},
-      {"started, but never listens", kPath, WinLircStart::kStarted, 6, false, WinLircState::kNoConnection},
+      {"started, still coming up", kPath, WinLircStart::kStarted, kAttemptsWhileStarting - 1, false,
+       WinLircState::kStarting},
+      {"started, but never listens", kPath, WinLircStart::kStarted, kAttemptsWhileStarting, false,
+       WinLircState::kNoConnection},
       {"ran before, does not listen", kPath, WinLircStart::kAlreadyRunning, 1, false, WinLircState::kNoConnection},
       {"connected", kPath, WinLircStart::kStarted, 2, true, WinLircState::kConnected},
       {"connected to whatever listens, nothing chosen", L"", WinLircStart::kNotFound, 0, true,
        WinLircState::kConnected},
       {"refused by the system", kPath, WinLircStart::kRefused, 0, false, WinLircState::kRefused},
-      {"refused, however long it is tried", kPath, WinLircStart::kRefused, 20, false, WinLircState::kRefused},
+      {"refused, however long it is tried", kPath, WinLircStart::kRefused, 3 * kAttemptsWhileStarting, false,
+       WinLircState::kRefused},
       {"refused, but a WinLIRC started by hand listens", kPath, WinLircStart::kRefused, 2, true,
        WinLircState::kConnected},
   };
@@ -119,7 +122,7 @@ TEST(WinLircStatus, AWinLircWeStartedThatEndedIsSaidUntilItRunsAgain) {
     status.Connected();
     status.Ended(c.how);
     status.NotConnected();
-    for (int attempt = 0; attempt < 10; ++attempt) status.NotConnected();
+    for (int attempt = 0; attempt <= kAttemptsWhileStarting; ++attempt) status.NotConnected();
     EXPECT_EQ(status.state(), c.shown) << "not \"keine Verbindung\": what became of it says more";
     status.Started(L"C:\\x\\winlirc.exe", WinLircStart::kStarted);
     EXPECT_EQ(status.state(), WinLircState::kStarting) << "started again";

@@ -23,7 +23,7 @@ TEST(FileLog, WritesOneUtf8LinePerEventWithTheLocalTimeToTheMillisecond) {
   const std::wstring path = folder.File(L"Tastwerk.log");
   FileLog log;
   EXPECT_FALSE(log.on());
-  ASSERT_TRUE(log.Open(path));
+  ASSERT_TRUE(log.Open(path, kLogFileBytes));
   EXPECT_TRUE(log.on());
   log.Write(L"von WinLIRC: \"N\u00e4chster\" -> CtrlN\u00e4chsterTitel");
   log.Write(L"second");
@@ -43,8 +43,8 @@ TEST(FileLog, AtItsLimitTheFileBecomesTheOneOlderCopyAndThereAreNeverMoreThanTwo
   TempFolder folder;
   const std::wstring path = folder.File(L"Tastwerk.log");
   EXPECT_EQ(FileLog::OlderCopyOf(path), folder.File(L"Tastwerk-alt.log"));
-  FileLog log(2000);
-  ASSERT_TRUE(log.Open(path));
+  FileLog log;
+  ASSERT_TRUE(log.Open(path, 2000));
   for (int i = 0; i < 300; ++i) log.Write(L"line " + std::to_wstring(i) + std::wstring(40, L'.'));
   EXPECT_TRUE(log.on());
   EXPECT_EQ(FilesIn(folder.path()).size(), 2u);
@@ -64,7 +64,7 @@ TEST(FileLog, AFileItCannotWriteTurnsItOffQuietly) {
   TempFolder folder;
   // A folder that does not exist.
   FileLog missing;
-  EXPECT_FALSE(missing.Open(folder.File(L"no such folder\\Tastwerk.log")));
+  EXPECT_FALSE(missing.Open(folder.File(L"no such folder\\Tastwerk.log"), kLogFileBytes));
   EXPECT_FALSE(missing.on());
   missing.Write(L"nowhere");
   EXPECT_EQ(FilesIn(folder.path()).size(), 0u);
@@ -75,15 +75,15 @@ TEST(FileLog, AFileItCannotWriteTurnsItOffQuietly) {
                                       nullptr)};
   ASSERT_TRUE(held);
   FileLog locked;
-  EXPECT_FALSE(locked.Open(path));
+  EXPECT_FALSE(locked.Open(path, kLogFileBytes));
   locked.Write(L"nothing");
   EXPECT_FALSE(locked.on());
   held.reset();
   EXPECT_EQ(ReadWholeFile(path)->size(), 0u);
 
   // A log whose older copy cannot be replaced when it rolls over.
-  FileLog rolling(200);
-  ASSERT_TRUE(rolling.Open(path));
+  FileLog rolling;
+  ASSERT_TRUE(rolling.Open(path, 200));
   const std::wstring older = FileLog::OlderCopyOf(path);
   UniqueFileHandle olderHeld{::CreateFileW(older.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                            FILE_ATTRIBUTE_NORMAL, nullptr)};

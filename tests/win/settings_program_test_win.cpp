@@ -118,10 +118,12 @@ TEST_F(ProgramTest, AssignedNamesAreSavedAndTheQuestionAfterwardsEndsOnYesOnly) 
   EXPECT_EQ(Text(id::kFunctionButton), L"OLD");
   EXPECT_EQ(Text(id::kWinLircPath), L"C:\\WinLIRC\\winlirc.exe");
 
-  // One received name, three buttons: all three take it.
+  // One received name, three buttons (the first, one between, the last):
+  // all three take it.
   ASSERT_TRUE(testing::SetTextOf(Control(id::kReceivedKey), L"Lautst\u00e4rke+"));
-  for (int index : {0, 5, 13}) ClickOn(id::kFunctionButton + index);
-  for (int index : {0, 5, 13}) EXPECT_TRUE(WaitForText(id::kFunctionButton + index, L"Lautst\u00e4rke+")) << index;
+  const int last = static_cast<int>(kFunctionCount) - 1;
+  for (int index : {0, 5, last}) ClickOn(id::kFunctionButton + index);
+  for (int index : {0, 5, last}) EXPECT_TRUE(WaitForText(id::kFunctionButton + index, L"Lautst\u00e4rke+")) << index;
   // "löschen", then a button: that one is unassigned, nothing else changes.
   ClickOn(id::kKeyDelete);
   EXPECT_TRUE(WaitForText(id::kReceivedKey, L""));

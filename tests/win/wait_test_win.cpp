@@ -3,16 +3,19 @@
 #include "test_files_win.h"
 #include "util/ansi_win.h"
 #include "util/unique_handle_win.h"
+#include "util/win32_time_win.h"
 #include "util/windows_win.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
 namespace tastwerk {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::NowMs;
 
 constexpr UINT kRunMessage = WM_APP + 7;
@@ -60,7 +63,7 @@ bool TimerExists() {
 TEST(Wait, ReturnsNoEarlierThanAsked) {
   for (int ms : {0, 1, 10, 35, 100}) {
     const double start = NowMs();
-    Wait(ms);
+    Wait(std::chrono::milliseconds{ms});
     EXPECT_GE(NowMs() - start, ms) << ms << " ms";
   }
 }
@@ -68,7 +71,7 @@ TEST(Wait, ReturnsNoEarlierThanAsked) {
 TEST(Wait, HandlesMessagesThatArriveDuringTheWaitAndAtLeastOnceForZero) {
   HandlerWindow window;
   window.Post({});
-  Wait(0);
+  Wait(0ms);
   EXPECT_EQ(window.handled, 1) << "a zero wait still runs the pump once";
 
   // Posted from another thread while the wait is under way.
@@ -76,7 +79,7 @@ TEST(Wait, HandlesMessagesThatArriveDuringTheWaitAndAtLeastOnceForZero) {
     ::Sleep(20);
     ::PostMessageW(window.get(), kRunMessage, 0, 0);
   });
-  Wait(300);
+  Wait(300ms);
   poster.join();
   EXPECT_EQ(window.handled, 2);
 }
@@ -85,11 +88,11 @@ TEST(Wait, ANestedWaitEndsTheEnclosingOne) {
   HandlerWindow window;
   bool nestedRan = false;
   window.Post([&] {
-    Wait(10);
+    Wait(10ms);
     nestedRan = true;
   });
   const double start = NowMs();
-  Wait(60'000);
+  Wait(1min);
   EXPECT_TRUE(nestedRan);
   // Far below the minute asked for: the nested wait left the shared timer
   // signalled, so the outer wait ended with it.
@@ -101,16 +104,16 @@ TEST(Wait, SharesOneNamedTimerThatIsGoneOnceNoWaitHoldsIt) {
   HandlerWindow window;
   bool existedDuringWait = false;
   window.Post([&] { existedDuringWait = TimerExists(); });
-  Wait(50);
+  Wait(50ms);
   EXPECT_TRUE(existedDuringWait);
-  Wait(1);
+  Wait(1ms);
   EXPECT_FALSE(TimerExists()) << "a handle of the wait is still open";
 }
 
 TEST(Wait, KeepsAQuitRequestForTheMessageLoop) {
   HandlerWindow window;
   window.Post([] { ::PostQuitMessage(3); });
-  Wait(20);
+  Wait(20ms);
   MSG msg;
   ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 3u);
@@ -134,7 +137,7 @@ TEST(Wait, AfterAQuitRequestItSleepsOutItsTimeInsteadOfSpinning) {
     ::PostQuitMessage(4);
     const double startMs = NowMs();
     const double startCpuMs = ThreadCpuMs();
-    for (int i = 0; i < 5; ++i) Wait(100);
+    for (int i = 0; i < 5; ++i) Wait(100ms);
     const double cpuMs = ThreadCpuMs() - startCpuMs;
     EXPECT_GE(NowMs() - startMs, 500) << "timer works: " << timerWorks;
     EXPECT_LT(cpuMs, 100) << "a spinning wait burns the whole half second; timer works: " << timerWorks;
@@ -152,9 +155,25 @@ TEST(Wait, StillWaitsAndPumpsWhenItsTimerCannotBeMade) {
   HandlerWindow window;
   window.Post({});
   const double start = NowMs();
-  Wait(50);
+  Wait(50ms);
   EXPECT_GE(NowMs() - start, 50);
   EXPECT_EQ(window.handled, 1);
+}
+
+TEST(Win32Milliseconds, GivesTheSystemACountItWaitsForAndNeverOneThatWaitsForGood) {
+  struct Case {
+    std::chrono::milliseconds duration;
+    DWORD expected;
+  };
+  const Case cases[] = {
+      {-5ms, 0},
+      {0ms, 0},
+      {10ms, 10},
+      {1min, 60'000},
+      {std::chrono::hours{24 * 50}, INFINITE - 1},  // beyond what a DWORD counts
+      {std::chrono::milliseconds{INFINITE}, INFINITE - 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Win32Milliseconds(c.duration), c.expected) << c.duration.count() << " ms";
 }
 
 }  // namespace
