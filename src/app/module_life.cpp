@@ -139,7 +139,7 @@ void ModuleLife::OnSavedInTheWindow(const Settings& saved, bool hide) {
   if (closing_ || unloading_ || !windowShown_) return;
   if (log_.on()) log_.Write(german::log::SavedInTheModuleWindow(WhatChanged(settings_, saved)));
   settings_ = saved;
-  platform_.UseKeyMap(settings_.keyMap);
+  platform_.UseSavedSettings(settings_);
   if (!hide) return;
   windowShown_ = false;
   if (log_.on()) log_.Write(german::log::kWindowHidden);

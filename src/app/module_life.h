@@ -46,9 +46,9 @@ class ModulePlatform {
   // Hidden again, presses go to the host.
   virtual void ShowModuleWindow(const Settings& inForce) = 0;
   virtual void HideModuleWindow() = 0;
-  // Saved in the module's window: presses are matched against these from
+  // Saved in the module's window, handed on whole: presses go by these from
   // now on.
-  virtual void UseKeyMap(const KeyMap& keyMap) = 0;
+  virtual void UseSavedSettings(const Settings& saved) = 0;
   // What became of starting WinLIRC, at start-up or after the user chose
   // another program, for the settings window's status line.
   virtual void WinLircStarted(const std::wstring& path, WinLircStart outcome) = 0;

@@ -221,7 +221,7 @@ void ModuleParts::HideModuleWindow() {
   if (window_) settings_.Hide();
 }
 
-void ModuleParts::UseKeyMap(const KeyMap& keyMap) { flow_->UseKeyMap(keyMap); }
+void ModuleParts::UseSavedSettings(const Settings& saved) { flow_->UseSettings(saved); }
 
 void ModuleParts::PostedKeyView::ShowReceivedKey(const std::wstring& buttonName) {
   auto name = std::make_unique<std::wstring>(buttonName);

@@ -76,7 +76,7 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   void ShowSettings() override;
   void ShowModuleWindow(const Settings& inForce) override;
   void HideModuleWindow() override;
-  void UseKeyMap(const KeyMap& keyMap) override;
+  void UseSavedSettings(const Settings& saved) override;
   // Does what the user did in the settings window.
   void ActOn(const PanelReport& report) TW_REQUIRES(windowThread_);
   void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;

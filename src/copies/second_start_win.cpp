@@ -118,7 +118,7 @@ void ShowTheModulesWindow(HWND module) {
   TellToShowYourWindow(module);
   const Clock::time_point until = Clock::now() + timing::kAskTheModule;
   while (!::IsWindowVisible(module) && ::IsWindow(module) && Clock::now() < until) {
-    ::Sleep(static_cast<DWORD>(timing::kOtherCopyLook.count()));
+    ::Sleep(Win32Milliseconds(timing::kOtherCopyLook));
   }
   if (::IsWindowVisible(module)) BringForward(module);
 }

@@ -102,7 +102,9 @@ class FakePlatform final : public ModulePlatform {
     log.push_back(L"show module window " + inForce.keyMap[13]);
   }
   void HideModuleWindow() override { log.push_back(L"hide module window"); }
-  void UseKeyMap(const KeyMap& keyMap) override { log.push_back(L"use keys " + keyMap[12] + L" " + keyMap[13]); }
+  void UseSavedSettings(const Settings& saved) override {
+    log.push_back(L"use saved keys " + saved.keyMap[12] + L" " + saved.keyMap[13]);
+  }
   void DestroyWindow() override {
     ++destroyed;
     log.push_back(L"destroy");
@@ -684,7 +686,7 @@ TEST_F(ModuleLifeTest, TheModulesWindowIsShownFromTheSettingsInForceAndASaveTher
   saved.keyMap[13] = L"VOL_DOWN";
   module_.OnSavedInTheWindow(saved, false);  // Nein: the window stays
   EXPECT_TRUE(module_.WindowShown());
-  EXPECT_EQ(platform_.log.back(), L"use keys VOL_UP VOL_DOWN");
+  EXPECT_EQ(platform_.log.back(), L"use saved keys VOL_UP VOL_DOWN");
   module_.OnWindowClosed();
   EXPECT_FALSE(module_.WindowShown());
   EXPECT_EQ(platform_.log.back(), L"hide module window");
@@ -693,7 +695,7 @@ TEST_F(ModuleLifeTest, TheModulesWindowIsShownFromTheSettingsInForceAndASaveTher
 
   saved.keyMap[13] = L"MINUS";
   module_.OnSavedInTheWindow(saved, true);  // Ja: the window hides
-  EXPECT_EQ(lastSteps(2), (std::vector<std::wstring>{L"use keys VOL_UP MINUS", L"hide module window"}));
+  EXPECT_EQ(lastSteps(2), (std::vector<std::wstring>{L"use saved keys VOL_UP MINUS", L"hide module window"}));
   module_.OnShowWindowAsked();
   module_.OnHostText(L"AppClose");
   EXPECT_EQ(platform_.destroyed, 1);

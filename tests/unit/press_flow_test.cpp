@@ -154,7 +154,7 @@ TEST_F(PressFlowTest, AsTheModuleAPressIsSentHiddenShownWhileShownAndActsOnNewAs
   for (const StateCase& c : cases) {
     host.sent.clear();
     window.shownNames.clear();
-    flow.UseKeyMap(*c.keyMap);
+    flow.UseSettings({.keyMap = *c.keyMap});
     flow.ShowNamesWhileShown(c.shownIn);
     press("0000000000000001 00 VOL_UP demo\n");
     press("0000000000000004 00 VOL_DOWN demo\n");
