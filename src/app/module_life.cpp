@@ -101,11 +101,56 @@ void ModuleLife::Unload(std::wstring_view why) {
   unloading_ = true;
   platform_.MarkEnding();
   platform_.StopWatchingWinLirc();
-  if (log_.on()) log_.Write(german::log::Ends(why));
+  if (log_.on()) {
+    if (windowShown_) log_.Write(german::log::kUnsavedLost);
+    log_.Write(german::log::Ends(why));
+  }
   host_.Close();
   platform_.SetHostWatch(false);
   platform_.CloseWinLirc();
   platform_.DestroyWindow();
+}
+
+void ModuleLife::OnShowWindowAsked() {
+  if (!registered_ || closing_ || unloading_ || windowShown_) return;
+  windowShown_ = true;
+  if (log_.on()) log_.Write(german::log::kWindowShown);
+  platform_.ShowModuleWindow(settings_);
+}
+
+namespace {
+
+std::vector<german::log::SavedChange> WhatChanged(const Settings& before, const Settings& after) {
+  std::vector<german::log::SavedChange> changes;
+  for (std::size_t i = 0; i < kFunctionCount; ++i) {
+    if (before.keyMap[i] != after.keyMap[i]) {
+      changes.push_back({kFunctions[i].label, before.keyMap[i], after.keyMap[i]});
+    }
+  }
+  if (before.winLircPath != after.winLircPath) changes.push_back({L"WinLIRC", before.winLircPath, after.winLircPath});
+  return changes;
+}
+
+}  // namespace
+
+void ModuleLife::OnSavedInTheWindow(const Settings& saved, bool hide) {
+  // "AppClose" or the host watch may have ended the module while the
+  // question after saving was open.
+  if (closing_ || unloading_ || !windowShown_) return;
+  if (log_.on()) log_.Write(german::log::SavedInTheModuleWindow(WhatChanged(settings_, saved)));
+  settings_ = saved;
+  platform_.UseSavedSettings(settings_);
+  if (!hide) return;
+  windowShown_ = false;
+  if (log_.on()) log_.Write(german::log::kWindowHidden);
+  platform_.HideModuleWindow();
+}
+
+void ModuleLife::OnWindowClosed() {
+  if (closing_ || unloading_ || !windowShown_) return;
+  windowShown_ = false;
+  if (log_.on()) log_.Write(german::log::kWindowClosedUnsaved);
+  platform_.HideModuleWindow();
 }
 
 void ModuleLife::StartChosenWinLirc() {

@@ -41,6 +41,14 @@ class ModulePlatform {
   // Shows the settings window with the settings handed over; saving
   // writes them back into the settings file.
   virtual void ShowSettings() = 0;
+  // The module's own settings window, on a user's request, filled from the
+  // settings in force; while it is shown presses only show their names.
+  // Hidden again, presses go to the host.
+  virtual void ShowModuleWindow(const Settings& inForce) = 0;
+  virtual void HideModuleWindow() = 0;
+  // Saved in the module's window, handed on whole: presses go by these from
+  // now on.
+  virtual void UseSavedSettings(const Settings& saved) = 0;
   // What became of starting WinLIRC, at start-up or after the user chose
   // another program, for the settings window's status line.
   virtual void WinLircStarted(const std::wstring& path, WinLircStart outcome) = 0;
@@ -86,6 +94,19 @@ class ModuleLife {
   void Unload(std::wstring_view why = german::log::kWhySettingsWindowClosed);
 
   void SetWinLircPath(std::wstring path) { settings_.winLircPath = std::move(path); }
+
+  // A user's start, its box answered Ja, asks the running module to show
+  // its window. Only a module serving its host does; one that shows it
+  // already is brought forward by the asking start.
+  void OnShowWindowAsked();
+  // Saved in the module's window: the saved settings are in force at once,
+  // so the first press after the window hides acts on them. `hide` is the
+  // answer to the question after saving.
+  void OnSavedInTheWindow(const Settings& saved, bool hide);
+  // The module's window closed without saving (close box, Esc, Alt+F4):
+  // hidden, the assignments in force stay as they were.
+  void OnWindowClosed();
+  bool WindowShown() const { return windowShown_; }
   // After the user chose another WinLIRC in the settings window.
   void StartChosenWinLirc();
 
@@ -117,6 +138,7 @@ class ModuleLife {
   WinLircRestarts restarts_;
   bool closing_ = false;
   bool unloading_ = false;
+  bool windowShown_ = false;  // the module's own window, on a user's request
 };
 
 }  // namespace tastwerk

@@ -22,6 +22,7 @@ constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr UINT kHostIsSlowMessage = WM_APP + 2;
 constexpr UINT kWinLircEndedMessage = WM_APP + 3;
 constexpr UINT kConnectionEndedMessage = WM_APP + 4;  // found by the flow, said as FD_CLOSE would
+constexpr UINT kReceivedKeyMessage = WM_APP + 5;      // a press's name, while the module shows its window
 constexpr UINT_PTR kHostWatchTimer = 1;  // Timer1
 constexpr UINT_PTR kReconnectTimer = 2;
 constexpr UINT_PTR kStuckHostTimer = 3;
@@ -34,7 +35,7 @@ UINT_PTR TimerId(PressFlow::Timer timer) {
 }  // namespace
 
 ModuleParts::ModuleParts(HWND window, HWND appComm, HINSTANCE instance, RunMode mode)
-    : runMode_(mode), window_(window), appComm_(appComm) {
+    : runMode_(mode), window_(window), appComm_(appComm), postedKeys_(window, kReceivedKeyMessage) {
   hostPort_ = std::make_shared<HostWindow>(window_, kHostIsSlowMessage);
   channel_.emplace(hostPort_, Handle32FromHwnd(appComm_), log_);
   module_.emplace(*this, *channel_, *log_);
@@ -56,6 +57,12 @@ LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kConnectionEndedMessage:
       OnConnectionNews(wParam, ConnectionNews{ConnectionEvent::kClose, 0});
       return 0;
+    case kReceivedKeyMessage: {
+      const std::wstring name = PostedKeyView::Take(lParam);
+      // A name posted just before the window hid is not shown any more.
+      if (module_->WindowShown()) settings_.ShowReceivedKey(name);
+      return 0;
+    }
     case kHostIsSlowMessage:
       flow_->OnHostIsSlow();
       return 0;
@@ -63,6 +70,11 @@ LRESULT ModuleParts::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnTimer(wParam);
       return 0;
     case WM_CLOSE:  // the close box, Alt+F4, Esc, or a polite request to end
+      // The module's own window closes, and the module runs on.
+      if (module_->WindowShown()) {
+        module_->OnWindowClosed();
+        return 0;
+      }
       module_->Unload();
       return 0;
     case WM_ACTIVATE:
@@ -190,10 +202,37 @@ void ModuleParts::UseSettings(const Settings& settings, const ModulePaths& paths
 
 void ModuleParts::ShowSettings() {
   flow_->ShowNamesIn(settings_);
-  settings_.Show(settingsRead_, settingsFile_);
+  settings_.Show(settingsRead_, settingsFile_, ShownAs::kSettingsWindow);
   // The settings window has no host to watch, but looks as often at what
   // no message may tell it.
   if (window_) SetWindowTimer(window_, kHostWatchTimer, timing::kHostWatch);
+}
+
+void ModuleParts::ShowModuleWindow(const Settings& inForce) {
+  windowThread_.Check("ShowModuleWindow");
+  if (!window_) return;
+  flow_->ShowNamesWhileShown(&postedKeys_);
+  settings_.Show(inForce, settingsFile_, ShownAs::kModuleWindow);
+}
+
+void ModuleParts::HideModuleWindow() {
+  windowThread_.Check("HideModuleWindow");
+  flow_->ShowNamesWhileShown(nullptr);
+  if (window_) settings_.Hide();
+}
+
+void ModuleParts::UseSavedSettings(const Settings& saved) { flow_->UseSettings(saved); }
+
+void ModuleParts::PostedKeyView::ShowReceivedKey(const std::wstring& buttonName) {
+  auto name = std::make_unique<std::wstring>(buttonName);
+  // Owned by the message once it is posted; a window gone meanwhile takes
+  // it with the process.
+  if (::PostMessageW(window_, message_, 0, reinterpret_cast<LPARAM>(name.get()))) name.release();
+}
+
+std::wstring ModuleParts::PostedKeyView::Take(LPARAM posted) {
+  const std::unique_ptr<std::wstring> name(reinterpret_cast<std::wstring*>(posted));
+  return *name;
 }
 
 void ModuleParts::ActOn(const PanelReport& report) {
@@ -204,8 +243,12 @@ void ModuleParts::ActOn(const PanelReport& report) {
       module_->SetWinLircPath(report.winLircPath);
       module_->StartChosenWinLirc();
       return;
-    case PanelReport::What::kSavedAndEnd:
-      module_->Unload(german::log::kWhyUserSavedAndEnded);
+    case PanelReport::What::kSaved:
+      if (runMode_ == RunMode::kModule) {
+        module_->OnSavedInTheWindow(report.saved, report.afterSaving == AfterSaving::kHideWindow);
+      } else if (report.afterSaving == AfterSaving::kEndProgram) {
+        module_->Unload(german::log::kWhyUserSavedAndEnded);
+      }
       return;
   }
 }
@@ -257,6 +300,10 @@ bool ModuleParts::OnMessageOfAnotherCopy(UINT message, WPARAM wParam, LPARAM lPa
   if (const std::optional<ModuleWaits> news = ReadModuleWaits(message, wParam, lParam)) {
     waiting_.Says(news->processId, news->waits);
     settings_.ShowModuleWaits(waiting_.AnyWaits());
+    return true;
+  }
+  if (IsShowYourWindow(message)) {
+    if (runMode_ == RunMode::kModule) module_->OnShowWindowAsked();
     return true;
   }
   if (IsLookAtYourHost(message)) {

@@ -74,6 +74,9 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   bool HostWindowExists(std::int32_t hostWindow) override;
   void SetHostWatch(bool on) override;
   void ShowSettings() override;
+  void ShowModuleWindow(const Settings& inForce) override;
+  void HideModuleWindow() override;
+  void UseSavedSettings(const Settings& saved) override;
   // Does what the user did in the settings window.
   void ActOn(const PanelReport& report) TW_REQUIRES(windowThread_);
   void WinLircStarted(const std::wstring& path, WinLircStart outcome) override;
@@ -84,6 +87,21 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
   void MarkEnding() override;
   void DestroyWindow() override;
+
+  // A press's name while the module shows its window: the flow gives it on
+  // the host channel's thread, under its lock, so it is posted to the
+  // window's thread, where the panel shows it.
+  class PostedKeyView final : public ReceivedKeyView {
+   public:
+    PostedKeyView(HWND window, UINT message) : window_(window), message_(message) {}
+    void ShowReceivedKey(const std::wstring& buttonName) override;
+    // The name a posted message carries, taken over by the window's thread.
+    static std::wstring Take(LPARAM posted);
+
+   private:
+    const HWND window_;
+    const UINT message_;
+  };
 
   // PressFlow::Platform, called under the flow's lock.
   void StartTimer(PressFlow::Timer timer, std::chrono::milliseconds period) override;
@@ -97,6 +115,7 @@ class ModuleParts final : public ModulePlatform, public PressFlow::Platform {
   HWND window_;            // null once the window is gone
   const HWND appComm_;
   SettingsPanel settings_;
+  PostedKeyView postedKeys_;
   ProfileIniStore ini_;
   // As read at start-up, for the settings window.
   Settings settingsRead_;

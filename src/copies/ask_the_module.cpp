@@ -14,14 +14,14 @@ std::wstring WhyNoAnswer(ModuleAsker& module, std::uint32_t error) {
 
 }  // namespace
 
-std::wstring TextOfTheModuleBox(ModuleAsker& module) {
+ModuleBox WhatTheModuleBoxSays(ModuleAsker& module) {
   const SystemReply where = module.AskWhereTheAnswerIs();
-  if (!where.handle) return WhyNoAnswer(module, where.error);
+  if (!where.handle) return {WhyNoAnswer(module, where.error)};
   std::uint32_t error = 0;
   const std::optional<std::wstring> answer = module.ReadTheAnswer(error);
   // The module may end between the two sends: its answer goes with its window.
-  if (!answer) return WhyNoAnswer(module, error);
-  return german::box::ModuleRunsText(*answer);
+  if (!answer) return {WhyNoAnswer(module, error)};
+  return {german::box::ModuleRunsAssignNowText(*answer), true};
 }
 
 }  // namespace tastwerk

@@ -25,7 +25,13 @@ class ModuleAsker {
   virtual bool StillRuns() = 0;
 };
 
-// The whole text of the box.
-std::wstring TextOfTheModuleBox(ModuleAsker& module);
+// The box: its whole text, and whether it asks to assign the buttons now.
+// Only a module that answered can be asked to show its window: one that is
+// busy, ending or out of reach would leave the question unanswered.
+struct ModuleBox {
+  std::wstring text;
+  bool asksToAssignNow = false;
+};
+ModuleBox WhatTheModuleBoxSays(ModuleAsker& module);
 
 }  // namespace tastwerk

@@ -18,6 +18,11 @@ UINT LookAtYourHostMessage() {
   return message;
 }
 
+UINT ShowYourWindowMessage() {
+  static const UINT message = ::RegisterWindowMessageW(L"Tastwerk.ShowYourWindow");
+  return message;
+}
+
 // How "waits" travels in WPARAM.
 constexpr WPARAM kGaveUp = 0;
 constexpr WPARAM kWaits = 1;
@@ -47,6 +52,10 @@ std::optional<ModuleWaits> ReadModuleWaits(UINT message, WPARAM wParam, LPARAM l
   if (message != ModuleWaitsMessage()) return std::nullopt;
   return ModuleWaits{static_cast<DWORD>(lParam), wParam != kGaveUp};
 }
+
+void TellToShowYourWindow(HWND module) { ::PostMessageW(module, ShowYourWindowMessage(), 0, 0); }
+
+bool IsShowYourWindow(UINT message) { return message == ShowYourWindowMessage(); }
 
 void TellToLookAtYourHost(HWND module) { ::PostMessageW(module, LookAtYourHostMessage(), 0, 0); }
 

@@ -37,6 +37,13 @@ struct ModuleWaits {
 void TellModuleWaits(HWND settings, bool waits);
 std::optional<ModuleWaits> ReadModuleWaits(UINT message, WPARAM wParam, LPARAM lParam);
 
+// To the module, from a user's second start whose box was answered Ja: show
+// your own window, so that the user can assign buttons while the jukebox
+// plays. Posted: the asking copy lends the module the right to come to the
+// front first, and then waits only for the window to show.
+void TellToShowYourWindow(HWND module);
+bool IsShowYourWindow(UINT message);
+
 // To a module whose host window looks gone, from the host's new start: look
 // now, rather than at the next tick of the watch.
 void TellToLookAtYourHost(HWND module);

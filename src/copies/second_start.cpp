@@ -10,6 +10,8 @@ SecondStart ChooseSecondStart(RunMode mode, OtherCopy other, bool waitedLongEnou
       return SecondStart::kWaitForItToEnd;
     case OtherCopy::kModule:
       return module ? SecondStart::kEndSilently : SecondStart::kTellHowTheModuleStands;
+    case OtherCopy::kModuleShown:
+      return module ? SecondStart::kEndSilently : SecondStart::kBringSettingsForward;
     case OtherCopy::kSettings:
       return module ? SecondStart::kWaitBehindTheSettings : SecondStart::kBringSettingsForward;
     case OtherCopy::kSettingsStarting:

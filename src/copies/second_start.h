@@ -16,6 +16,7 @@ enum class OtherCopy {
   kSettings,          // the settings window a user opened, shown
   kModuleStarting,    // the module, before it has read which window its host has
   kModule,            // the module of the host window that Module.ini names, which exists
+  kModuleShown,       // that module, showing its own window on a user's request
   kModuleOfAGoneHost,  // the module of a host window that is gone, or that Module.ini no longer names
   kEnding,            // its end has begun: "AppClose", its host gone, or the user closed it
 };
@@ -23,7 +24,8 @@ enum class OtherCopy {
 enum class SecondStart {
   kEndSilently,
   kLookAgain,  // the other copy has not said what it is yet: look again in a moment
-  kBringSettingsForward,
+  kBringSettingsForward,  // the settings window, or the window the module shows
+  // Says how the module stands, and asks whether to assign buttons now.
   kTellHowTheModuleStands,
   // Take over once it has ended, waiting a bounded time for that: a copy
   // that is ending ends within seconds.
@@ -41,9 +43,10 @@ enum class SecondStart {
 // The host's start (the module) takes over from a copy that is ending or
 // whose host is gone, and waits behind the settings window, so that the
 // remote works once the user closes it; beside the module of the same host
-// it ends, for the host started us twice. A user's start brings the settings
-// forward, tells how the module stands, or opens the settings once a copy
-// that is ending has ended.
+// it ends, for the host started us twice, whether or not the module shows
+// its window. A user's start brings the settings (or the window the module
+// shows) forward, tells how the module stands, or opens the settings once a
+// copy that is ending has ended.
 SecondStart ChooseSecondStart(RunMode mode, OtherCopy other, bool waitedLongEnough);
 
 }  // namespace tastwerk

@@ -54,7 +54,8 @@ OtherCopy LookAt(HWND window, RunMode mode) {
   if (mark->hostWindow == 0) return OtherCopy::kModuleStarting;
   const bool hostLives = WindowExists(mark->hostWindow);
   const bool sameHost = mode != RunMode::kModule || mark->hostWindow == HostWindowNamedNow();
-  return hostLives && sameHost ? OtherCopy::kModule : OtherCopy::kModuleOfAGoneHost;
+  if (!hostLives || !sameHost) return OtherCopy::kModuleOfAGoneHost;
+  return ::IsWindowVisible(window) ? OtherCopy::kModuleShown : OtherCopy::kModule;
 }
 
 void BringForward(HWND window) {
@@ -106,10 +107,33 @@ class WindowAsker final : public ModuleAsker {
   HWND answerAt_ = nullptr;
 };
 
+// Ja: the module shows its own window, and comes to the front with the
+// right this start lends it. Its window is waited for a moment, so that it
+// is in front when this start ends; a module that does not show it in that
+// time is left to do so.
+void ShowTheModulesWindow(HWND module) {
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(module, &processId);
+  ::AllowSetForegroundWindow(processId);
+  TellToShowYourWindow(module);
+  const Clock::time_point until = Clock::now() + timing::kAskTheModule;
+  while (!::IsWindowVisible(module) && ::IsWindow(module) && Clock::now() < until) {
+    ::Sleep(Win32Milliseconds(timing::kOtherCopyLook));
+  }
+  if (::IsWindowVisible(module)) BringForward(module);
+}
+
 void TellHowTheModuleStands(HWND module) {
   WindowAsker asker(module);
-  ::MessageBoxW(nullptr, TextOfTheModuleBox(asker).c_str(), german::box::kModuleRunsTitle,
-                MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+  const ModuleBox box = WhatTheModuleBoxSays(asker);
+  if (!box.asksToAssignNow) {
+    ::MessageBoxW(nullptr, box.text.c_str(), german::box::kModuleRunsTitle,
+                  MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+    return;
+  }
+  const int answer = ::MessageBoxW(nullptr, box.text.c_str(), german::box::kModuleRunsTitle,
+                                   MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
+  if (answer == IDYES) ShowTheModulesWindow(module);
 }
 
 class Win32TokenCalls final : public InstanceTokenCalls {

@@ -35,6 +35,11 @@ void PressFlow::ShowNamesIn(ReceivedKeyView& view) {
   view_ = &view;
 }
 
+void PressFlow::ShowNamesWhileShown(ReceivedKeyView* view) {
+  Locked lock(lock_);
+  shownIn_ = view;
+}
+
 void PressFlow::Connect() {
   Locked lock(lock_);
   if (!closed_) StartConnecting();
@@ -203,6 +208,11 @@ bool PressFlow::HandleLine(std::string_view line) {
   if (view_) {
     if (log_.on()) LogLine(line, german::log::kShownInTheSettingsWindow);
     view_->ShowReceivedKey(event->buttonName);
+    return true;
+  }
+  if (shownIn_) {
+    if (log_.on()) LogLine(line, german::log::kNotSentWindowShown);
+    shownIn_->ShowReceivedKey(event->buttonName);
     return true;
   }
   std::wstring command = GetHostCommand(event->buttonName, event->repeatCount, keyMap_, numbers_);

@@ -93,6 +93,14 @@ class PressFlow final : public Feeder {
   // and nothing goes to the host.
   void ShowNamesIn(ReceivedKeyView& view) TW_EXCLUDES(lock_);
 
+  // The module's own window, shown on a user's request (null: hidden again).
+  // While it is shown, presses show their names in `view`, which is called
+  // on the host channel's thread under the lock and must only post; nothing
+  // goes to the host and nothing is kept for later. Each line is decided
+  // under the lock, so a press during the switch is either sent or shown,
+  // and its log line says which.
+  void ShowNamesWhileShown(ReceivedKeyView* view) TW_EXCLUDES(lock_);
+
   // Connects, and keeps trying for as long as the program runs.
   void Connect() TW_EXCLUDES(lock_);
   // News of a connection, from the window's message queue. Returns whether
@@ -173,7 +181,8 @@ class PressFlow final : public Feeder {
   const NumberFormat numbers_;
   const LineDecoder decode_;
   Log& log_;
-  ReceivedKeyView* view_ TW_GUARDED_BY(lock_) = nullptr;
+  ReceivedKeyView* view_ TW_GUARDED_BY(lock_) = nullptr;  // the settings window
+  ReceivedKeyView* shownIn_ TW_GUARDED_BY(lock_) = nullptr;  // the module's window, while shown
   LineFramer framer_ TW_GUARDED_BY(lock_);
   std::vector<std::string> completed_ TW_GUARDED_BY(lock_);
   std::deque<std::string> waiting_ TW_GUARDED_BY(lock_);

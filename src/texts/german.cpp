@@ -40,6 +40,10 @@ std::wstring box::ModuleRunsText(std::wstring_view howItStands) {
   return std::wstring(kModuleRunsText) + L"\n\n" + answer;
 }
 
+std::wstring box::ModuleRunsAssignNowText(std::wstring_view howItStands) {
+  return std::wstring(kModuleRuns) + L"\n\n" + std::wstring(howItStands) + L"\n\n" + kAssignNow;
+}
+
 std::wstring box::ModuleRunsWithOtherRightsText() {
   return std::wstring(kModuleRunsText) +
          L"\n\nWie das Modul steht, kann dieser Start nicht fragen: Es l\u00e4uft mit anderen Rechten "
@@ -102,6 +106,16 @@ std::wstring HostWindowFromModuleIni(std::int32_t window) {
 }
 
 std::wstring Ends(std::wstring_view why) { return L"Tastwerk endet: " + std::wstring(why); }
+
+std::wstring SavedInTheModuleWindow(const std::vector<SavedChange>& changes) {
+  std::wstring line = L"Im Fenster des Moduls gespeichert: ";
+  if (changes.empty()) return line + L"nichts ge\u00e4ndert";
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (i != 0) line += L"; ";
+    line += std::wstring(changes[i].what) + L" " + Quoted(changes[i].before) + L" -> " + Quoted(changes[i].after);
+  }
+  return line;
+}
 
 std::wstring WhyNoHostWindow(std::int32_t window) {
   return L"Module.ini nennt kein Fenster von Klangbolt 6, nur " + std::to_wstring(window);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tastwerk::german {
 
@@ -89,14 +90,22 @@ inline constexpr std::wstring_view kNotAssignedQuotes =
 
 // --- Message boxes.
 namespace box {
-// A user's second start while the jukebox runs us as its module. The module
-// reads its assignments once, when the host starts it; so new ones need the
-// host ended first and act from its next start.
+// A user's second start while the jukebox runs us as its module. A module
+// that answers is asked to show its own window, so that buttons can be
+// assigned while the music plays; one that does not answer cannot be asked,
+// and the box says how else the buttons are assigned.
 inline constexpr wchar_t kModuleRunsTitle[] = L"Tastwerk";
+inline constexpr wchar_t kModuleRuns[] = L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.";
 inline constexpr wchar_t kModuleRunsText[] =
     L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
     L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
     L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.";
+inline constexpr wchar_t kAssignNow[] =
+    L"Tasten jetzt zuordnen? Die Musik l\u00e4uft weiter. Solange das Fenster offen ist, steuert die "
+    L"Fernbedienung Klangbolt 6 nicht.";
+// The box of a module that answered: what runs, how it stands, and the
+// question whether to assign the buttons now.
+std::wstring ModuleRunsAssignNowText(std::wstring_view howItStands);
 // What the box adds while the module runs: how it stands with WinLIRC, and
 // the last button it received, at what time of day, and what became of it,
 // in the settings window's words: "Letzte Taste: VOL_UP um 21:04:13 –
@@ -129,6 +138,11 @@ std::wstring NoInstanceToken(unsigned long error);
 // Saving.
 inline constexpr wchar_t kSavedTitle[] = L"Einstellungen gespeichert";
 inline constexpr wchar_t kSavedEndNow[] = L"Einstellungen wurden gespeichert. Programm jetzt beenden?";
+// Saved in the module's own window: ending the module would leave the
+// jukebox without its remote, so the question is about the window.
+inline constexpr wchar_t kSavedCloseWindow[] =
+    L"Einstellungen wurden gespeichert. Fenster schlie\u00dfen? Danach steuert die Fernbedienung wieder "
+    L"Klangbolt 6.";
 inline constexpr wchar_t kNotSavedTitle[] = L"Einstellungen nicht gespeichert";
 std::wstring NotSaved(std::wstring_view file, std::wstring_view reason);
 // Choosing WinLIRC.
@@ -158,6 +172,8 @@ inline constexpr std::wstring_view kCrashedTooOften = L"WinLIRC: abgest\u00fcrzt
 // Not WinLIRC's state: the host has started us while this window is open,
 // and that copy takes over once the window is closed.
 inline constexpr std::wstring_view kModuleWaits = L"Klangbolt 6 wartet, bis dieses Fenster geschlossen ist";
+// Added to WinLIRC's state while the module shows its own window.
+inline constexpr std::wstring_view kRemoteNotSteering = L" \u2013 Klangbolt 6 h\u00f6rt nicht auf die Fernbedienung";
 }  // namespace status
 
 // --- The diagnostic log.
@@ -177,6 +193,25 @@ inline constexpr std::wstring_view kWhyUserSavedAndEnded = L"Der Benutzer hat ge
 inline constexpr std::wstring_view kWhyHostSaidAppClose = L"Klangbolt 6 sagte \"AppClose\"";
 inline constexpr std::wstring_view kWhyHostWindowGone = L"Das Fenster von Klangbolt 6 ist nicht mehr da";
 std::wstring WhyNoHostWindow(std::int32_t window);
+
+// The module's own window, shown on a user's request while the jukebox
+// plays.
+inline constexpr std::wstring_view kWindowShown =
+    L"Fenster des Moduls angezeigt: Tasten werden zugeordnet, die Fernbedienung steuert Klangbolt 6 nicht";
+inline constexpr std::wstring_view kWindowHidden =
+    L"Fenster des Moduls geschlossen: Die Fernbedienung steuert wieder Klangbolt 6";
+inline constexpr std::wstring_view kWindowClosedUnsaved =
+    L"Fenster des Moduls ohne Speichern geschlossen; es gelten die Zuordnungen wie zuvor";
+inline constexpr std::wstring_view kUnsavedLost =
+    L"Das Fenster des Moduls war offen: nicht gespeicherte Zuordnungen gehen verloren";
+// "Im Fenster des Moduls gespeichert: Leiser \"\" -> \"VOL_DOWN\"; ..."; each
+// change is one function's label, or "WinLIRC", with its old and new value.
+struct SavedChange {
+  std::wstring_view what;
+  std::wstring before;
+  std::wstring after;
+};
+std::wstring SavedInTheModuleWindow(const std::vector<SavedChange>& changes);
 
 // What the log says of WinLIRC, the program and the connection: fixed
 // words, each of which the troubleshooting texts quote, so that a user who
@@ -244,6 +279,8 @@ inline constexpr std::wstring_view kNoEventForTheConnection =
 std::wstring FromWinLirc(std::wstring_view escapedLine, std::wstring_view outcome);
 inline constexpr std::wstring_view kNotAnEvent = L"ignoriert: kein Tastenereignis";
 inline constexpr std::wstring_view kShownInTheSettingsWindow = L"im Einstellungsfenster angezeigt";
+inline constexpr std::wstring_view kNotSentWindowShown =
+    L"nicht gesendet: das Fenster des Moduls ist offen, die Taste wird dort angezeigt";
 inline constexpr std::wstring_view kNoFunctionHasIt = L"ignoriert: keiner Funktion zugeordnet";
 inline constexpr std::wstring_view kHostTakesNoMore = L"verworfen: nach \"AppClose\" geht nichts mehr an Klangbolt 6";
 inline constexpr std::wstring_view kRepeatOfAFirstEventButton =

@@ -6,18 +6,19 @@
 
 namespace tastwerk {
 
-bool SaveAndAskToEnd(HWND owner, const std::wstring& file, const Settings& settings) {
+std::optional<AfterSaving> SaveAndAsk(HWND owner, const std::wstring& file, const Settings& settings, ShownAs shown) {
   const SaveResult result = SaveSettingsFile(file, settings);
   if (!result.saved) {
     // Said plainly, and no offer to end: ending now would lose every
     // assignment on the screen.
     const std::wstring text = german::box::NotSaved(file, SystemErrorText(result.error));
     ::MessageBoxW(owner, text.c_str(), german::box::kNotSavedTitle, MB_OK | MB_ICONERROR);
-    return false;
+    return std::nullopt;
   }
-  const int answer = ::MessageBoxW(owner, german::box::kSavedEndNow, german::box::kSavedTitle,
+  const SavedQuestion question = QuestionAfterSaving(shown);
+  const int answer = ::MessageBoxW(owner, question.text.data(), question.title.data(),
                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
-  return answer == IDYES;
+  return WhatTheAnswerDoes(shown, answer == IDYES);
 }
 
 }  // namespace tastwerk

@@ -41,7 +41,7 @@ void SettingsPanel::CreateControls() {
 
 void SettingsPanel::FillIn(const Settings& settings) {
   ::SetWindowTextW(Control(control_id::kWinLircPath), settings.winLircPath.c_str());
-  ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().data());
+  ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().c_str());
   for (std::size_t i = 0; i < kFunctionCount; ++i) {
     ::SetWindowTextW(Control(control_id::kFunctionButton + static_cast<int>(i)), settings.keyMap[i].c_str());
   }
@@ -70,11 +70,18 @@ void SettingsPanel::OnDpiChanged(int dpi, const RECT& suggested) {
   ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SettingsPanel::Show(const Settings& settings, const std::wstring& settingsFile) {
+void SettingsPanel::Show(const Settings& settings, const std::wstring& settingsFile, ShownAs shown) {
   shown_ = settings;
   settingsFile_ = settingsFile;
+  shownAs_ = shown;
   if (!controlsMade_) CreateControls();
   FillIn(settings);
+  // Shown again, nothing of the last time stays: no name waits to be
+  // assigned, and the line speaks of no button.
+  ::SetWindowTextW(Control(control_id::kReceivedKey), L"");
+  ::SetWindowTextW(Control(control_id::kButtonMeaning), L"");
+  received_.clear();
+  described_.clear();
   if (dpi_ == 0) ApplyDpi(WindowDpi(window_));
   CentreOnWorkArea(window_);
   // Centred, it may stand on another screen than the one it was made on.
@@ -86,7 +93,11 @@ void SettingsPanel::Show(const Settings& settings, const std::wstring& settingsF
   focus_.Keep(first);
   ::ShowWindow(window_, SW_SHOW);
   ::SetFocus(first);
+  // Asked for by a user's start, which lent us the right to come forward.
+  if (shownAs_ == ShownAs::kModuleWindow) ::SetForegroundWindow(window_);
 }
+
+void SettingsPanel::Hide() { ::ShowWindow(window_, SW_HIDE); }
 
 void SettingsPanel::ShowReceivedKey(const std::wstring& buttonName) {
   ::SetWindowTextW(Control(control_id::kReceivedKey), buttonName.c_str());
@@ -148,19 +159,22 @@ void SettingsPanel::ShowLine(const std::wstring& text) {
 void SettingsPanel::ShowStatus(std::wstring_view text) {
   if (status_ == text) return;
   status_ = text;
-  if (controlsMade_) ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().data());
+  if (controlsMade_) ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().c_str());
 }
 
 void SettingsPanel::ShowModuleWaits(bool waits) {
   moduleWaits_ = waits;
-  if (controlsMade_) ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().data());
+  if (controlsMade_) ::SetWindowTextW(Control(control_id::kWinLircStatus), StatusLine().c_str());
 }
 
-std::wstring_view SettingsPanel::StatusLine() const {
+std::wstring SettingsPanel::StatusLine() const {
   // What the user most needs to know while the jukebox waits for this
   // window: that closing it lets the remote act there. A press still shows
   // its name at the top, so WinLIRC's state is not lost meanwhile.
-  return moduleWaits_ ? german::status::kModuleWaits : std::wstring_view(status_);
+  if (moduleWaits_) return std::wstring(german::status::kModuleWaits);
+  // Shown by the module, the window takes the presses from the jukebox.
+  if (shownAs_ == ShownAs::kModuleWindow) return status_ + std::wstring(german::status::kRemoteNotSteering);
+  return status_;
 }
 
 bool SettingsPanel::OnActivate(WPARAM state) {
@@ -205,15 +219,17 @@ PanelReport SettingsPanel::ChooseWinLirc() {
   std::optional<std::wstring> path = ChooseWinLircProgram(window_, WindowText(Control(control_id::kWinLircPath)));
   if (!path) return {};
   ::SetWindowTextW(Control(control_id::kWinLircPath), path->c_str());
-  return {PanelReport::What::kWinLircChosen, std::move(*path)};
+  return {PanelReport::What::kWinLircChosen, std::move(*path), {}, AfterSaving::kKeepWindow};
 }
 
 PanelReport SettingsPanel::Save() {
   Settings edited = shown_;
   edited.keyMap = ShownKeyMap();
   edited.winLircPath = WindowText(Control(control_id::kWinLircPath));
-  if (!SaveAndAskToEnd(window_, settingsFile_, edited)) return {};
-  return {PanelReport::What::kSavedAndEnd, {}};
+  const std::optional<AfterSaving> next = SaveAndAsk(window_, settingsFile_, edited, shownAs_);
+  if (!next) return {};
+  shown_ = edited;
+  return {PanelReport::What::kSaved, {}, std::move(edited), *next};
 }
 
 }  // namespace tastwerk

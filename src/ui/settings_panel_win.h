@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "remote/functions.h"
 #include "remote/number_format.h"
+#include "ui/after_saving.h"
 #include "ui/layout_fonts_win.h"
 #include "ui/received_key_view.h"
 #include "ui/winlirc_status_line.h"
@@ -21,9 +22,13 @@ namespace tastwerk {
 // What the user did that the program acts on. The panel changes nothing
 // but its controls and the settings file; the window object acts on this.
 struct PanelReport {
-  enum class What { kNothing, kWinLircChosen, kSavedAndEnd };
+  enum class What { kNothing, kWinLircChosen, kSaved };
   What what = What::kNothing;
   std::wstring winLircPath;  // the program chosen, for kWinLircChosen
+  // For kSaved: what was saved, and what the answer to the question after
+  // saving asks for.
+  Settings saved;
+  AfterSaving afterSaving = AfterSaving::kKeepWindow;
 };
 
 class SettingsPanel final : public ReceivedKeyView, public StatusLineView {
@@ -35,7 +40,13 @@ class SettingsPanel final : public ReceivedKeyView, public StatusLineView {
   // for the dpi of the screen it is on, fills the path box and the function
   // buttons, centres and shows the window. Saving writes `settings` into
   // `settingsFile`, with what the window shows in place of what it edits.
-  void Show(const Settings& settings, const std::wstring& settingsFile);
+  // Shown by the module (`shown`), the window says that the
+  // remote does not steer the jukebox meanwhile, and asks after saving
+  // whether to close the window rather than to end the program. Shown
+  // again, it starts afresh from `settings`.
+  void Show(const Settings& settings, const std::wstring& settingsFile, ShownAs shown);
+  // Hides it; what it showed is dropped at the next Show.
+  void Hide();
   // The name of a pressed button, and under the path box what that button
   // does with the assignments as the window shows them.
   void ShowReceivedKey(const std::wstring& buttonName) override;
@@ -73,7 +84,7 @@ class SettingsPanel final : public ReceivedKeyView, public StatusLineView {
   // it.
   void AssignReceivedKey(int functionButton);
   void ShowButtonMeaning();
-  std::wstring_view StatusLine() const;
+  std::wstring StatusLine() const;
   // The line under the path box.
   void ShowLine(const std::wstring& text);
   PanelReport ChooseWinLirc();
@@ -87,6 +98,7 @@ class SettingsPanel final : public ReceivedKeyView, public StatusLineView {
   bool controlsMade_ = false;
   std::wstring status_;
   bool moduleWaits_ = false;
+  ShownAs shownAs_ = ShownAs::kSettingsWindow;  // as handed to Show
   // The name pressed last, whole: the label shows it only up to a NUL.
   // Empty after "löschen".
   std::wstring received_;

@@ -352,20 +352,20 @@ TEST_F(ModuleTest, ASecondStartBesideTheModuleSaysSoOnlyToAUserAndTouchesNothing
       ASSERT_TRUE(box) << Narrow(c.arguments);
       EXPECT_EQ(WindowText(box), L"Tastwerk");
       const std::wstring text = MessageBoxText(box);
-      EXPECT_TRUE(text.starts_with(
-          L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
-          L"Um die Tasten zuzuordnen, beenden Sie Klangbolt 6 und starten Sie Tastwerk danach erneut. "
-          L"Neue Zuordnungen gelten ab dem n\u00e4chsten Start von Klangbolt 6.\n\n"))
-          << Narrow(text);
-      EXPECT_NE(text.find(L"WinLIRC: verbunden\nNoch keine Taste empfangen."), std::wstring::npos)
-          << "how the module stands: " << Narrow(text);
-      EXPECT_TRUE(::GetDlgItem(box, IDOK));
+      EXPECT_EQ(text,
+                L"Tastwerk l\u00e4uft bereits als Modul von Klangbolt 6.\n\n"
+                L"WinLIRC: verbunden\nNoch keine Taste empfangen.\n\n"
+                L"Tasten jetzt zuordnen? Die Musik l\u00e4uft weiter. Solange das Fenster offen ist, steuert die "
+                L"Fernbedienung Klangbolt 6 nicht.")
+          << "how the module stands, and the question: " << Narrow(text);
+      EXPECT_TRUE(::GetDlgItem(box, IDYES));
+      EXPECT_TRUE(::GetDlgItem(box, IDNO));
       EXPECT_FALSE(::GetDlgItem(box, IDCANCEL));
       EXPECT_TRUE(second->IsRunning()) << "it ends only once the box is closed";
     } else {
       EXPECT_FALSE(box) << "the host started it";
     }
-    if (box) ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (box) ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
     EXPECT_EQ(second->WaitForExit(60s), 0u) << Narrow(c.arguments);
   }
   ::Sleep(500);

@@ -131,12 +131,19 @@ TEST(AskTheModule, TheBoxSaysWhyTheModuleDidNotAnswerBusyEndingOrOtherRights) {
       {"its end begins between the two sends", marksItsEndBetween, kEnding},
       {"it is too busy to hand its answer over", slowToRead, kBusy},
   };
+  const std::wstring_view kQuestion = L"Tasten jetzt zuordnen? Die Musik l\u00e4uft weiter.";
   for (AskCase c : cases) {
-    const std::wstring text = TextOfTheModuleBox(c.module);
-    EXPECT_TRUE(Says(text, c.says)) << c.behaviour;
+    const ModuleBox box = WhatTheModuleBoxSays(c.module);
+    EXPECT_TRUE(Says(box.text, c.says)) << c.behaviour;
     if (c.says != kBusy) {
-      EXPECT_FALSE(Says(text, L"besch\u00e4ftigt")) << c.behaviour;
+      EXPECT_FALSE(Says(box.text, L"besch\u00e4ftigt")) << c.behaviour;
     }
+    // Only a module that answered can show its window when asked; the
+    // others are told without a question, as before.
+    const bool answered = c.says == L"\n\nWinLIRC: verbunden";
+    EXPECT_EQ(box.asksToAssignNow, answered) << c.behaviour;
+    EXPECT_EQ(Says(box.text, kQuestion), answered) << c.behaviour;
+    EXPECT_EQ(Says(box.text, L"beenden Sie Klangbolt 6"), !answered && c.says != kEnding) << c.behaviour;
   }
 }
 

@@ -98,6 +98,13 @@ class FakePlatform final : public ModulePlatform {
   void ShowSettings() override {
     log.push_back(L"show settings " + handedOver.winLircPath + L" " + handedOver.keyMap[12]);
   }
+  void ShowModuleWindow(const Settings& inForce) override {
+    log.push_back(L"show module window " + inForce.keyMap[13]);
+  }
+  void HideModuleWindow() override { log.push_back(L"hide module window"); }
+  void UseSavedSettings(const Settings& saved) override {
+    log.push_back(L"use saved keys " + saved.keyMap[12] + L" " + saved.keyMap[13]);
+  }
   void DestroyWindow() override {
     ++destroyed;
     log.push_back(L"destroy");
@@ -647,6 +654,88 @@ TEST_F(ModuleLifeTest, AStartTheSystemRefusesIsLoggedWithItsReasonAndToldToTheSt
     EXPECT_TRUE(platform.diagnosis.LinesStartingWith(L"WinLIRC gestartet").empty())
         << c.behaviour << ": it never says \"started\"";
   }
+}
+
+}  // namespace
+}  // namespace tastwerk
+
+namespace tastwerk {
+namespace {
+
+// The module's own window on a user's request: the settings in force fill
+// it, a save puts the saved ones in force at once, closing without saving
+// keeps them, and the log tells each step. A module that ends meanwhile
+// says that what was not saved is lost.
+TEST_F(ModuleLifeTest, TheModulesWindowIsShownFromTheSettingsInForceAndASaveThereIsInForceAtOnce) {
+  Configure(kWinLirc, L"77");
+  platform_.existingWindow = 77;
+  platform_.ini.values[{kSettings, L"Diagnose", L"Protokoll"}] = L"1";
+  module_.StartUp({L"/Mod"});
+  const auto lastSteps = [&](std::size_t count) {
+    return std::vector<std::wstring>(platform_.log.end() - static_cast<std::ptrdiff_t>(count), platform_.log.end());
+  };
+
+  module_.OnShowWindowAsked();
+  EXPECT_TRUE(module_.WindowShown());
+  EXPECT_EQ(platform_.log.back(), L"show module window ");
+  const std::size_t steps = platform_.log.size();
+  module_.OnShowWindowAsked();
+  EXPECT_EQ(platform_.log.size(), steps) << "shown already: filled again, it would drop what the user did";
+
+  Settings saved = platform_.handedOver;
+  saved.keyMap[13] = L"VOL_DOWN";
+  module_.OnSavedInTheWindow(saved, false);  // Nein: the window stays
+  EXPECT_TRUE(module_.WindowShown());
+  EXPECT_EQ(platform_.log.back(), L"use saved keys VOL_UP VOL_DOWN");
+  module_.OnWindowClosed();
+  EXPECT_FALSE(module_.WindowShown());
+  EXPECT_EQ(platform_.log.back(), L"hide module window");
+  module_.OnShowWindowAsked();
+  EXPECT_EQ(platform_.log.back(), L"show module window VOL_DOWN") << "the saved assignments are the ones in force";
+
+  saved.keyMap[13] = L"MINUS";
+  module_.OnSavedInTheWindow(saved, true);  // Ja: the window hides
+  EXPECT_EQ(lastSteps(2), (std::vector<std::wstring>{L"use saved keys VOL_UP MINUS", L"hide module window"}));
+  module_.OnShowWindowAsked();
+  module_.OnHostText(L"AppClose");
+  EXPECT_EQ(platform_.destroyed, 1);
+  module_.OnSavedInTheWindow(saved, true);
+  module_.OnWindowClosed();
+  EXPECT_EQ(platform_.log.back(), L"destroy") << "a module that ends does nothing more for its window";
+  EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Register"}) << "no second Register";
+
+  const std::vector<std::wstring> lines = platform_.diagnosis.lines();
+  const auto from = std::find(lines.begin(), lines.end(), std::wstring(german::log::kWindowShown));
+  ASSERT_NE(from, lines.end());
+  ASSERT_GE(lines.end() - from, 8);
+  EXPECT_EQ(std::vector<std::wstring>(from, from + 8),
+            (std::vector<std::wstring>{
+                std::wstring(german::log::kWindowShown),
+                L"Im Fenster des Moduls gespeichert: Leiser \"\" -> \"VOL_DOWN\"",
+                std::wstring(german::log::kWindowClosedUnsaved),
+                std::wstring(german::log::kWindowShown),
+                L"Im Fenster des Moduls gespeichert: Leiser \"VOL_DOWN\" -> \"MINUS\"",
+                std::wstring(german::log::kWindowHidden),
+                std::wstring(german::log::kWindowShown),
+                L"von Klangbolt 6: \"AppClose\"",
+            }));
+  const auto lost = std::find(lines.begin(), lines.end(), std::wstring(german::log::kUnsavedLost));
+  ASSERT_NE(lost, lines.end());
+  ASSERT_NE(lost + 1, lines.end());
+  EXPECT_EQ(lost[1], german::log::Ends(german::log::kWhyHostSaidAppClose));
+}
+
+TEST_F(ModuleLifeTest, OnlyARegisteredModuleShowsItsWindowWhenAsked) {
+  Configure(kWinLirc, L"");
+  module_.StartUp({});  // the settings window a user opened
+  module_.OnShowWindowAsked();
+  EXPECT_FALSE(module_.WindowShown());
+  FakePlatform platform;
+  FakeSender host;
+  ModuleLife module(platform, host, platform.diagnosis);
+  module.StartUp({L"/Mod"});  // no host window: it ends at once
+  module.OnShowWindowAsked();
+  EXPECT_FALSE(module.WindowShown());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <thread>
 
+#include <atomic>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -114,6 +116,104 @@ TEST_F(PressFlowTest, WithTheSettingsWindowShownNamesAreShownAndNothingIsSent) {
       "0000000000000001 00 UNASSIGNED demo\r\n");
   EXPECT_TRUE(host_.sent.empty());
   EXPECT_EQ(window_.shownNames, (std::vector<std::wstring>{L"VOL_UP", L"VOL_UP", L"7", L"UNASSIGNED"}));
+}
+
+// The module shows its own window on a user's request: while it is shown a
+// press only shows its name, and once hidden again presses act on the
+// assignments in force, those saved in the window included.
+TEST_F(PressFlowTest, AsTheModuleAPressIsSentHiddenShownWhileShownAndActsOnNewAssignmentsAfterASave) {
+  RecordingLog log{true};
+  FakeSender host;
+  FakeLink link;
+  PressFlow flow(link, link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+  ConnectAtOnce(flow);
+  ASSERT_EQ(host.feeder, &flow) << "as the module, the channel's thread reads the presses";
+  const auto press = [&](const std::string& line) {
+    link.unread.push_back(line);
+    flow.Feed();
+  };
+  KeyMap saved = keys_;
+  saved[13] = L"VOL_DOWN";  // "Leiser"
+  struct StateCase {
+    const char* state;
+    FakeSettingsWindow* shownIn;
+    const KeyMap* keyMap;
+    std::vector<std::wstring> sent;
+    std::vector<std::wstring> shown;
+    std::vector<std::wstring_view> logged;  // of each press
+  };
+  FakeSettingsWindow window;
+  constexpr std::wstring_view kNotSent = L"-> nicht gesendet: das Fenster des Moduls ist offen";
+  const StateCase cases[] = {
+      {"hidden", nullptr, &keys_, {L"CtrlLauter"}, {}, {L"-> CtrlLauter", L"-> ignoriert: keiner Funktion"}},
+      {"shown", &window, &keys_, {}, {L"VOL_UP", L"VOL_DOWN"}, {kNotSent, kNotSent}},
+      {"shown after a save", &window, &saved, {}, {L"VOL_UP", L"VOL_DOWN"}, {kNotSent, kNotSent}},
+      {"hidden after a save", nullptr, &saved, {L"CtrlLauter", L"CtrlLeiser"}, {},
+       {L"-> CtrlLauter", L"-> CtrlLeiser"}},
+  };
+  for (const StateCase& c : cases) {
+    host.sent.clear();
+    window.shownNames.clear();
+    flow.UseSettings({.keyMap = *c.keyMap});
+    flow.ShowNamesWhileShown(c.shownIn);
+    press("0000000000000001 00 VOL_UP demo\n");
+    press("0000000000000004 00 VOL_DOWN demo\n");
+    EXPECT_EQ(host.sent, c.sent) << c.state;
+    EXPECT_EQ(window.shownNames, c.shown) << c.state;
+    const std::vector<std::wstring> lines = log.LinesStartingWith(L"von WinLIRC");
+    ASSERT_GE(lines.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::wstring& line = lines[lines.size() - 2 + i];
+      EXPECT_NE(line.find(c.logged[i]), std::wstring::npos) << c.state << ": " << ::testing::PrintToString(line);
+    }
+  }
+  EXPECT_EQ(flow.LastPressed().button, L"VOL_DOWN");
+}
+
+// The window's thread shows and hides the module's window while the
+// channel's thread reads presses: each press is decided once, sent or
+// shown, never both, never neither, and the log says which.
+TEST_F(PressFlowTest, APressDecidedWhileTheModulesWindowShowsOrHidesIsSentOrShownNeverBothAndAlwaysLogged) {
+  RecordingLog log{true};
+  FakeSender host;
+  FakeLink link;
+  PressFlow flow(link, link, host, keys_, NumberFormat{L",", L".", L"-", L"+"}, DecodeLatin1, log);
+  ConnectAtOnce(flow);
+  FakeSettingsWindow window;
+  constexpr int kPresses = 2000;
+  host.capacity = kPresses;
+  std::atomic<int> switches{0};
+  std::atomic<bool> done{false};
+  // Numbered presses: "17e-12" reads as a number between 0 and 9, so it is
+  // sent as a digit under its own name, and each press is told apart.
+  std::thread channel([&] {
+    for (int i = 0; i < kPresses; ++i) {
+      link.unread.push_back("0000000000000002 00 " + std::to_string(i) + "e-12 demo\n");
+      flow.Feed();
+      // Some presses come after at least one switch, whatever the timing.
+      while (i == kPresses / 2 && switches.load() < 2) std::this_thread::yield();
+    }
+    done = true;
+  });
+  while (!done.load()) {
+    flow.ShowNamesWhileShown(switches.load() % 2 == 0 ? &window : nullptr);
+    ++switches;
+  }
+  channel.join();
+
+  std::map<std::wstring, int> decided;
+  for (const std::wstring& command : host.sent) ++decided[command.substr(std::wstring(L"CtrlNumberClick|").size())];
+  for (const std::wstring& name : window.shownNames) ++decided[name];
+  ASSERT_EQ(decided.size(), static_cast<std::size_t>(kPresses)) << "no press lost";
+  for (const auto& [name, times] : decided) EXPECT_EQ(times, 1) << ::testing::PrintToString(name) << ": sent and shown";
+  EXPECT_FALSE(host.sent.empty());
+  EXPECT_FALSE(window.shownNames.empty());
+  const std::vector<std::wstring> lines = log.LinesStartingWith(L"von WinLIRC");
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPresses)) << "one log line for each press";
+  const auto notSent = std::count_if(lines.begin(), lines.end(), [](const std::wstring& line) {
+    return line.find(L"-> nicht gesendet: das Fenster des Moduls ist offen") != std::wstring::npos;
+  });
+  EXPECT_EQ(static_cast<std::size_t>(notSent), window.shownNames.size());
 }
 
 // The settings window reads on the window's thread, where it shows the

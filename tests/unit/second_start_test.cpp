@@ -20,6 +20,8 @@ TEST(ChooseSecondStart, EachStartEndsAnswersOrWaitsItsTurnByWhatTheOtherCopyIs) 
   const SecondStartCase cases[] = {
       // The host's start.
       {"the host started us twice: one Register", kHost, OtherCopy::kModule, false, SecondStart::kEndSilently},
+      {"the host started us twice while its module shows its window: still one Register", kHost,
+       OtherCopy::kModuleShown, false, SecondStart::kEndSilently},
       {"the jukebox restarted while its old module ends", kHost, OtherCopy::kEnding, false,
        SecondStart::kWaitForItToEnd},
       {"the old module's jukebox is gone, not yet seen by its watch", kHost, OtherCopy::kModuleOfAGoneHost, false,
@@ -39,6 +41,8 @@ TEST(ChooseSecondStart, EachStartEndsAnswersOrWaitsItsTurnByWhatTheOtherCopyIs) 
       {"a user's start finds the settings window", kUser, OtherCopy::kSettings, false,
        SecondStart::kBringSettingsForward},
       {"a user's start finds the module", kUser, OtherCopy::kModule, false, SecondStart::kTellHowTheModuleStands},
+      {"a user's start finds the module showing its window: brought forward, not asked again", kUser,
+       OtherCopy::kModuleShown, false, SecondStart::kBringSettingsForward},
       {"a user's start behind an ending module opens the settings after it", kUser, OtherCopy::kEnding, false,
        SecondStart::kWaitForItToEnd},
       {"a user's start behind the module of a gone jukebox opens the settings after it", kUser,

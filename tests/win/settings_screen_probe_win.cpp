@@ -7,6 +7,7 @@
 #include "util/library_function_win.h"
 
 #include "expected_layout.h"
+#include "narrow.h"
 #include "test_files_win.h"
 #include "window_driver_win.h"
 
@@ -111,6 +112,47 @@ TEST_F(RunningProgram, ALongNameOnTwoFunctionsIsSaidWhole) {
   const std::optional<bool> fits = TextFitsItsControl(window_, id::kButtonMeaning);
   ASSERT_TRUE(fits.has_value()) << "measured inside the program";
   EXPECT_TRUE(*fits) << "the whole sentence fits the line's two lines";
+}
+
+struct DialogSearch {
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK TakeDialogTitled(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<DialogSearch*>(data);
+  if (!::IsWindowVisible(window) || testing::ClassOf(window) != L"#32770" || testing::TextOf(window) != search.title) {
+    return TRUE;
+  }
+  search.found = window;
+  return FALSE;
+}
+
+// The running module's own window, shown on a user's request while the
+// jukebox plays: the script has started the host, its module and a user's
+// start beside it; this answers that start's box Ja. The window says that
+// the remote does not steer the jukebox meanwhile, and that fits its line.
+TEST(ModulesWindow, AUsersStartAnsweredJaShowsItSayingTheRemoteDoesNotSteerTheJukebox) {
+  DialogSearch search{german::box::kModuleRunsTitle, nullptr};
+  ASSERT_TRUE(testing::PollUntil(
+      [&] {
+        search.found = nullptr;
+        ::EnumWindows(TakeDialogTitled, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      testing::kUiDeadline))
+      << "the user's start asks";
+  testing::Click(::GetDlgItem(search.found, IDYES));
+  HWND window = nullptr;
+  ASSERT_TRUE(testing::PollUntil(
+      [&] { return (window = ::FindWindowW(kCopyWindowClass, german::kWindowTitle)) && ::IsWindowVisible(window); },
+      testing::kUiDeadline));
+  const std::wstring status = testing::TextOf(::GetDlgItem(window, id::kWinLircStatus));
+  EXPECT_TRUE(status.starts_with(L"WinLIRC: ") && status.ends_with(german::status::kRemoteNotSteering))
+      << Narrow(status);
+  const std::optional<bool> fits = TextFitsItsControl(window, id::kWinLircStatus);
+  ASSERT_TRUE(fits.has_value()) << "measured inside the program";
+  EXPECT_TRUE(*fits) << "the status line says it all on its one line";
 }
 
 // The program is dpi-aware: it is laid out in the screen's real pixels, not

@@ -6,9 +6,11 @@
 # where the layout says at that dpi; then a long name given to two
 # functions is said whole, measured inside the program in the line's own
 # font, and a screenshot of the window, that sentence included, is saved as
-# OUTDIR/settings-window-DPI.png.
+# OUTDIR/settings-window-DPI.png; then the same window as the running module
+# shows it on a user's request, as OUTDIR/module-window-DPI.png.
 #   settings_screens.sh OUTDIR
-# From the environment: TASTWERK_EXE, TASTWERK_PROBE (settings_screen_probe),
+# From the environment: TASTWERK_EXE, TASTWERK_REFHOST (the reference host),
+# TASTWERK_PROBE (settings_screen_probe),
 # and TASTWERK_WINE_FONTS, the folder of Wine's own fonts.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -76,7 +78,8 @@ at_dpi() {  # at_dpi DPI, in a subshell: its Wine session ends with it
   local program=$!
   local failed=0
   if lircd_wait_clients 1 && lircd_press POWER 0; then
-    TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter=-*LongName* || failed=1
+    TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='-*LongName*:ModulesWindow.*' ||
+      failed=1
     # A long name as lircd gives them, on two functions: the screenshot
     # shows its whole sentence.
     lircd_press KEY_CHANNELDOWN 0 || failed=1
@@ -94,6 +97,59 @@ at_dpi() {  # at_dpi DPI, in a subshell: its Wine session ends with it
   kill "$program" 2>/dev/null
   wait "$program" 2>/dev/null
   # Until lircd has seen the program go, so that the next one is counted alone.
+  lircd_wait_clients 0 || failed=1
+  module_window "$dpi" || failed=1
+  return "$failed"
+}
+
+# The running module's own window, as a user's start shows it while the
+# jukebox plays: the host, its module, and a user's start beside them, whose
+# box the probe answers Ja; then a press, and the screenshot, saved as
+# OUTDIR/module-window-DPI.png.
+module_window() {  # module_window DPI, inside at_dpi's Wine session
+  local dpi=$1 failed=0
+  local hwnd_file="$work/host-hwnd-$dpi.txt" record="$work/host-record-$dpi.txt"
+  wine "$TASTWERK_REFHOST" --record "$(winepath -w "$record")" --hwnd-file "$(winepath -w "$hwnd_file")" \
+    --clear-after 0 --write-module-ini </dev/null >"$work/host-$dpi.log" 2>&1 &
+  local host=$!
+  host_ready() { [[ -s $hwnd_file ]]; }
+  registered() { grep -q Register "$record" 2>/dev/null; }
+  if e2e_poll host_ready; then
+    wine "$TASTWERK_EXE" /Mod >"$work/module-$dpi.log" 2>&1 &
+    local module=$!
+    if lircd_wait_clients 1 && e2e_poll registered; then
+      wine "$TASTWERK_EXE" >"$work/user-start-$dpi.log" 2>&1 &
+      local user=$!
+      TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='ModulesWindow.*' || failed=1
+      wait "$user" 2>/dev/null
+      TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='RunningProgram.EveryControl*' ||
+        failed=1
+      lircd_press POWER 0 || failed=1
+      TASTWERK_PRESSED=POWER TASTWERK_DPI=$dpi wine "$TASTWERK_PROBE" --gtest_filter='RunningProgram.APress*' ||
+        failed=1
+      local id
+      if e2e_poll window_id >/dev/null && id=$(window_id) && steady_screenshot "$id" "$out/module-window-$dpi.png"; then
+        echo "settings_screens: $out/module-window-$dpi.png"
+      else
+        echo "settings_screens: no screenshot of the module's window at $dpi dpi" >&2
+        failed=1
+      fi
+      if [[ $(grep -c . "$record") != 1 ]]; then
+        echo "settings_screens: the host got more than Register while the module's window was shown" >&2
+        failed=1
+      fi
+    else
+      echo "settings_screens: the module did not register at $dpi dpi" >&2
+      failed=1
+    fi
+    kill "$module" 2>/dev/null
+    wait "$module" 2>/dev/null
+  else
+    echo "settings_screens: the host did not start at $dpi dpi" >&2
+    failed=1
+  fi
+  kill "$host" 2>/dev/null
+  wait "$host" 2>/dev/null
   lircd_wait_clients 0 || failed=1
   return "$failed"
 }
