@@ -201,9 +201,9 @@ inline constexpr std::wstring_view kWindowShown =
 inline constexpr std::wstring_view kWindowHidden =
     L"Fenster des Moduls geschlossen: Die Fernbedienung steuert wieder Klangbolt 6";
 inline constexpr std::wstring_view kWindowClosedUnsaved =
-    L"Fenster des Moduls ohne Speichern geschlossen; es gelten die Zuordnungen wie zuvor";
+    L"Fenster des Moduls ohne Speichern geschlossen; es gelten die zuletzt gespeicherten Zuordnungen";
 inline constexpr std::wstring_view kUnsavedLost =
-    L"Das Fenster des Moduls war offen: nicht gespeicherte Zuordnungen gehen verloren";
+    L"Das Fenster des Moduls war offen: Was darin seit dem letzten Speichern ge\u00e4ndert wurde, gilt nicht";
 // "Im Fenster des Moduls gespeichert: Leiser \"\" -> \"VOL_DOWN\"; ..."; each
 // change is one function's label, or "WinLIRC", with its old and new value.
 struct SavedChange {
