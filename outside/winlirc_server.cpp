@@ -353,14 +353,30 @@ Outcome RunCommand(Server& server, std::string_view line, const std::string& whe
     if (!count || !pattern || pattern->empty()) return fail("repeat needs COUNT and a text (with valid escapes)");
     uint64_t total = 0;
     size_t reached = 0;
+    // When the longest send began, and which text it was, so that a test
+    // can tell a client that reads late from one that reads slowly.
+    const int64_t began = outside::ClockNanoseconds();
+    int64_t longestNs = -1;
+    int64_t longestText = 0;
+    int64_t longestBeganNs = 0;
     for (int64_t i = 0; i < *count; ++i) {
       const std::string bytes = FillIn(*pattern, static_cast<uint64_t>(i));
+      const int64_t sending = outside::ClockNanoseconds();
       reached = server.SendToAll(bytes);
+      const int64_t took = outside::ClockNanoseconds() - sending;
+      if (took > longestNs) {
+        longestNs = took;
+        longestText = i;
+        longestBeganNs = sending - began;
+      }
       total += bytes.size();
     }
+    const int64_t allMs = (outside::ClockNanoseconds() - began) / 1'000'000;
     server.log().Write("repeat sent " + std::to_string(*count) + " texts, " + std::to_string(total) +
                        " bytes in all, the last to " + std::to_string(reached) + " clients, longest send " +
-                       std::to_string(server.TakeLongestSendMs()) + " ms");
+                       std::to_string(server.TakeLongestSendMs()) + " ms (text " + std::to_string(longestText) +
+                       ", begun " + std::to_string(longestBeganNs / 1'000'000) + " ms in), " +
+                       std::to_string(allMs) + " ms in all");
   } else if (command == "fill") {
     const auto pattern = outside::DecodeEscapes(argument);
     if (!pattern || pattern->empty()) return fail("fill needs a text (with valid escapes)");

@@ -252,9 +252,27 @@ void PressFlow::ScheduleReconnect() {
 void PressFlow::LookAtTheHost() {
   const SlowHostWatch::Step step = watch_.Look(host_.WrittenCount(), host_.Idle() && waiting_.empty());
   // Behind a host that still holds texts up nobody reads the connection, so
-  // its end is looked for here: the reconnect need not wait for the backlog.
-  if (watch_.Watching() && reading_ && connection_.PeerHasEnded()) EndFound();
+  // it is read here as far as there is room, and its end looked for: the
+  // reconnect need not wait for the backlog. The system may tell the end
+  // only once what came before it has been read.
+  if (watch_.Watching() && reading_) {
+    ReadWhileThereIsRoom();
+    if (reading_ && connection_.PeerHasEnded()) EndFound();
+  }
   Follow(step);
+}
+
+void PressFlow::ReadWhileThereIsRoom() {
+  for (int helping = 0; helping < kHelpingsPerStuckLook && !Busy(); ++helping) {
+    std::string received;
+    const Read read = connection_.ReadSome(received);
+    Take(received);
+    if (read == Read::kEnded) {
+      EndFound();
+      return;
+    }
+    if (read == Read::kAllRead) return;
+  }
 }
 
 void PressFlow::Follow(SlowHostWatch::Step step) {

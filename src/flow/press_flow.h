@@ -155,6 +155,9 @@ class PressFlow final : public Feeder {
   bool Busy() TW_REQUIRES(lock_) { return waiting_.size() >= kMaxWaitingLines || !host_.HasRoom(); }
   void ScheduleReconnect() TW_REQUIRES(lock_);
   void LookAtTheHost() TW_REQUIRES(lock_);
+  // Reads helpings until nothing waits, the end is found, or the lines
+  // that wait reach their bound.
+  void ReadWhileThereIsRoom() TW_REQUIRES(lock_);
   // Does what the watch of a slow host says.
   void Follow(SlowHostWatch::Step step) TW_REQUIRES(lock_);
   // WinLIRC writes to its clients with a blocking send on the thread that

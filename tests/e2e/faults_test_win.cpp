@@ -219,12 +219,16 @@ TEST_F(FaultTest, AHostHungForGoodNeverStallsWinLircAndHoldsOnlyABoundedBacklog)
   ASSERT_TRUE(PollUntil([&] { return LoggedNumber(ServerLog(), "repeat sent ").has_value(); }, 600s));
   const std::vector<std::string> log = ServerLog();
   const long long longestSendMs = LoggedNumber(log, "repeat sent ", "longest send ").value_or(-1);
-  for (const std::string& line : log) EXPECT_EQ(line.find("send failed"), std::string::npos) << line;
+  std::string sent;  // when the longest send began, and how long the flood took
+  for (const std::string& line : log) {
+    EXPECT_EQ(line.find("send failed"), std::string::npos) << line;
+    if (line.starts_with("repeat sent ")) sent = line;
+  }
   EXPECT_GE(longestSendMs, 0);
   // A flood at machine speed fills the connection at once, before the host
   // counts as stuck (timing::kStuckAfter); a remote's ten presses a second
   // never do.
-  EXPECT_LT(longestSendMs, 8000) << "WinLIRC would have been deaf that long";
+  EXPECT_LT(longestSendMs, 8000) << "WinLIRC would have been deaf that long: " << sent;
   const std::size_t peakKb = WorkingSetKb(tastwerk_->handle());
   EXPECT_LT(peakKb, idleKb + 8 * 1024);
   EXPECT_TRUE(tastwerk_->IsRunning());
@@ -234,7 +238,8 @@ TEST_F(FaultTest, AHostHungForGoodNeverStallsWinLircAndHoldsOnlyABoundedBacklog)
   EXPECT_TRUE(tastwerk_->WaitForExit(60s).has_value());
   Figure("a connection holds " + std::to_string(holds) + " presses (" + std::to_string(holds * pressBytes / 1024) +
          " KiB) before a blocking send stalls; " + std::to_string(flood) +
-         " presses at a hung host: longest send " + std::to_string(longestSendMs) + " ms, working set " +
+         " presses at a hung host: longest send " + std::to_string(longestSendMs) + " ms (\"" + sent +
+         "\"), working set " +
          std::to_string(idleKb) + " -> " + std::to_string(peakKb) + " KB");
 }
 

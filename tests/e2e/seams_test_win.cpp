@@ -52,6 +52,22 @@ TEST_F(SeamTest, AConnectionThatEndsRightAfterBytesThatSendNothingIsFoundEndedAn
   }
 }
 
+// The stand-in's command for presses `first` to `first + count - 1` of
+// `batch` in one send, so that they arrive, and are read, together.
+std::string PressesInOneSend(int batch, int first, int count) {
+  std::string command = "send";
+  for (int i = first; i < first + count; ++i) {
+    command += (i == first ? " " : "") + std::string("0000000000000002 00 ") + std::to_string(i) + "e-" +
+               std::to_string(10 + batch) + " demo\\n";
+  }
+  return command;
+}
+
+std::size_t LinesStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+  return static_cast<std::size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); }));
+}
+
 TEST_F(SeamTest, WinLircRestartedWhileTextsWaitAtASlowHostLosesNoneAndKeepsTheirOrder) {
   StartConnectedModule();
   ASSERT_FALSE(HasFatalFailure());
@@ -59,31 +75,38 @@ TEST_F(SeamTest, WinLircRestartedWhileTextsWaitAtASlowHostLosesNoneAndKeepsTheir
   // Each text is taken 2 s after it came: slow, but never stuck, so every
   // press is kept for it.
   ASSERT_TRUE(host.Tell("clear-after 2000"));
-  constexpr int kWaiting = 20;
-  ASSERT_TRUE(winlirc_->WriteLine(NumberedPresses(0, kWaiting)));
-  ASSERT_TRUE(PollUntil([&] { return HasLineWith(LinesOf(folder_.File(L"winlirc.log")), "repeat sent"); }, 60s));
+  // The first presses are read at once and wait at the host, about 40 s of
+  // texts. The last ones come while Tastwerk delivers those, and are still
+  // in the connection when WinLIRC is restarted.
+  constexpr int kQueued = 20;
+  constexpr int kStillInTheConnection = 4;
+  constexpr int kWaiting = kQueued + kStillInTheConnection;
+  ASSERT_TRUE(winlirc_->WriteLine(PressesInOneSend(0, 0, kQueued)));
   ASSERT_GE(host.WaitForRecords(2).size(), 2u);
+  ASSERT_TRUE(winlirc_->WriteLine(PressesInOneSend(0, kQueued, kStillInTheConnection)));
+  ASSERT_TRUE(PollUntil([&] { return LinesStartingWith(LinesOf(folder_.File(L"winlirc.log")), "sent ") == 2; }, 60s));
 
   // WinLIRC restarted: the connection breaks and a new WinLIRC listens.
-  // Delivering what waits takes about 40 s; Tastwerk must not wait for
-  // that before it connects again, or the presses made meanwhile at the
-  // new WinLIRC reach nobody. A few reconnect attempts (from
-  // timing::kFirstReconnect, doubling to timing::kLongestReconnect) and a
-  // start of the stand-in take seconds, not twenty.
+  // Tastwerk must find the end behind the presses still in the connection
+  // and connect again while the texts wait, or the presses made meanwhile
+  // at the new WinLIRC reach nobody for as long as the host takes.
   winlirc_->Terminate();
   // A log of its own, so that nothing the first one wrote is taken for it.
   const std::wstring serverLog = folder_.File(L"restarted.log");
   ::SetEnvironmentVariableW(L"WINLIRC_SERVER_LOG", serverLog.c_str());
   winlirc_ = StartServer();
-  ASSERT_TRUE(winlirc_->WriteLine("wait-clients 1 20000"));
+  ASSERT_TRUE(winlirc_->WriteLine("wait-clients 1 180000"));
   ASSERT_TRUE(PollUntil(
       [&] {
         const std::vector<std::string> log = LinesOf(serverLog);
         return HasLineWith(log, "wait-clients 1: 1 connected") || HasLineWith(log, "timed out");
       },
-      60s));
+      200s));
+  const std::size_t takenWhenConnected = TextsReceived(host.Records()).size();
   ASSERT_TRUE(HasLineWith(LinesOf(serverLog), "wait-clients 1: 1 connected"))
-      << "Tastwerk did not connect to the restarted WinLIRC within 20 s while texts waited at the slow host";
+      << "Tastwerk did not connect to the restarted WinLIRC";
+  EXPECT_LT(takenWhenConnected, 1u + kQueued)
+      << "Tastwerk connected to the restarted WinLIRC only once the host had taken the texts that waited";
   constexpr int kAfterRestart = 4;
   ASSERT_TRUE(winlirc_->WriteLine(NumberedPresses(1, kAfterRestart)));
 

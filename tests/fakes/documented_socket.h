@@ -1,7 +1,8 @@
 // WinLIRC's connection as Windows documents a non-blocking socket, and no
 // more than that, where Wine happens to promise more:
 // - FD_CLOSE is signalled once, and may come in the same signal as the last
-//   data (Wine signals it only after a read has drained the data);
+//   data, or only once a read has drained the data (as Wine does; the
+//   documentation allows both: TellTheEndOnlyOnceRead);
 // - FD_READ is signalled again only after a recv, and then only while data
 //   remains or when new data comes;
 // - told by event (WSAEventSelect), news sets one auto-reset event that the
@@ -39,6 +40,12 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
   void RefuseEvents() {
     std::lock_guard lock(mutex_);
     eventsRefused_ = true;
+  }
+  // From now on the peer's end is recorded only once a read has taken all
+  // that came before it.
+  void TellTheEndOnlyOnceRead() {
+    std::lock_guard lock(mutex_);
+    endOnlyOnceRead_ = true;
   }
   // What WinLIRC sends at once on the next connection it accepts.
   void SendOnAccept(std::string bytes) {
@@ -132,7 +139,7 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
     const std::size_t count = std::min<std::size_t>(unread_.size(), kRecvBytes);
     received.append(unread_, 0, count);
     unread_.erase(0, count);
-    if (!unread_.empty()) Announce(true, false);
+    Announce(!unread_.empty(), peerEnded_);
     return PressFlow::Read::kMaybeMore;
   }
   bool ReportByEvent() override {
@@ -183,6 +190,7 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
 
   // Records the news and signals it, once each until it is enabled again.
   void Announce(bool data, bool end) {
+    if (endOnlyOnceRead_ && !unread_.empty()) end = false;
     const bool newRead = data && !readRecorded_;
     const bool newEnd = end && !endRecorded_;
     if (newRead) readRecorded_ = true;
@@ -209,6 +217,7 @@ class DocumentedSocket final : public PressFlow::Platform, public Connection {
   int connects_ = 0;
   int endChecks_ = 0;
   bool eventsRefused_ = false;
+  bool endOnlyOnceRead_ = false;
   bool open_ = false;
   bool byEvent_ = false;
   bool peerEnded_ = false;

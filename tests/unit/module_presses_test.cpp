@@ -104,6 +104,40 @@ TEST_F(ModulePresses, AnEndBehindAHostThatHoldsEverythingUpIsFoundAtTheNextLookA
   EXPECT_EQ(port_->frames(), DigitFrames(0, 250));
 }
 
+// A backlog within what the flow holds, and presses behind it still in the
+// connection when WinLIRC ends it. The end may be told with them, or only
+// once they are read: Wine does the latter, and the documentation allows it.
+// The parameter: whether the end is told only once the data is read.
+class ModulePressesAtAnEnd : public ModulePresses, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ModulePressesAtAnEnd, AnEndBehindPressesStillInTheConnectionAtASlowHostIsFoundAtTheNextLook) {
+  if (GetParam()) socket_.TellTheEndOnlyOnceRead();
+  ConnectNow();
+  // The host takes the first text and holds the next: the channel's
+  // thread waits for it with the rest queued, and reads nothing meanwhile.
+  port_->pollsUntilTaken = -1;
+  port_->SetHoldPauses(true);
+  socket_.PeerSends(DigitLines(0, 10));
+  ASSERT_TRUE(port_->WaitFor([](const FakeHostPort& port) { return port.pausesBegun_ >= 1; }));
+  socket_.PeerSends(DigitLines(10, 5), /*thenEnds=*/true);
+
+  socket_.PumpMessages(flow_);  // "the host is slow"
+  ASSERT_TRUE(socket_.Runs(Timer::kStuckHostLook));
+  flow_.OnTimer(Timer::kStuckHostLook);  // one look, a second later
+  socket_.PumpMessages(flow_);
+  EXPECT_TRUE(socket_.Runs(Timer::kReconnect)) << "found at the first look, not after the backlog";
+
+  port_->pollsUntilTaken = 0;
+  port_->SetHoldPauses(false);
+  ASSERT_TRUE(port_->WaitForWrites(15));
+  EXPECT_EQ(port_->frames(), DigitFrames(0, 15));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndTold, ModulePressesAtAnEnd, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OnlyOnceTheDataIsRead" : "WithTheLastData";
+                         });
+
 TEST_F(ModulePresses, ANewConnectionThatSendsAtOnceLosesNoPressToTheOldConnectionsPartialLine) {
   ConnectNow();
   // The old connection ends in the middle of a line.

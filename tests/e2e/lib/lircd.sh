@@ -111,6 +111,18 @@ _lircd_alive() {
     [[ $cmd == *lircd*"--output=$_LIRCD_SOCK"* ]]
 }
 
+# Succeeds while the child lircd_start just started has not ended.  Until
+# the child has exec'd lircd its command line is still this shell's, which
+# _lircd_alive takes for "not lircd"; a loaded machine can keep it there for
+# a while.  The child is not reaped yet, so its pid cannot be anybody else's.
+_lircd_child_runs() {
+    local pid=$1 stat
+    [[ -n $pid && -r /proc/$pid/stat ]] || return 1
+    read -r stat 2>/dev/null <"/proc/$pid/stat" || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+
 # Number of times lircd has logged that it loaded the demo remote.
 _lircd_loads() {
     local n
@@ -193,7 +205,7 @@ lircd_start() {
     end=$(_lircd_deadline "$LIRCD_DEADLINE")
     local inode listing=""
     while :; do
-        if ! _lircd_alive "$_LIRCD_PID"; then
+        if ! _lircd_child_runs "$_LIRCD_PID"; then
             _lircd_err "lircd exited during start-up:"
             sed 's/^/  /' "$dir/lircd.out" >&2 || true
             grep -iE 'error|fatal' "$_LIRCD_LOG" | sed 's/^/  /' >&2 || true

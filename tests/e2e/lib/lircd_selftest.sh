@@ -203,6 +203,24 @@ main() {
     expect c "after restart" $'0000000010ef03fc 00 STOP demo\n'
     lircd_stop || fail "lircd_stop after restart"
 
+    # On a loaded machine the started child can stay this shell for a while
+    # before it becomes lircd: a start under way, not an exit.  A "lircd"
+    # first in PATH holds its start for a moment under a command line that
+    # names none of lircd's arguments, then becomes the real one.
+    local real
+    real=$(PATH=$PATH:/usr/sbin:/sbin command -v lircd)
+    mkdir -p -- "$work/slow-start"
+    cat >"$work/slow-start/lircd" <<'EOF'
+#!/usr/bin/env bash
+printf '%s\0' "$@" >"$0.args"
+exec -a slow-start bash -c 'sleep 1; mapfile -d "" -t args <"$1"; exec "$2" "${args[@]}"' slow-start "$0.args" "$REAL_LIRCD"
+EOF
+    chmod +x -- "$work/slow-start/lircd"
+    if ! PATH=$work/slow-start:$PATH REAL_LIRCD=$real LIRCD_PORT_WAIT=$port_wait lircd_start "$work/lircd"; then
+        fail "lircd_start took a child not yet become lircd for one that exited"
+    fi
+    lircd_stop || fail "lircd_stop after a slow start"
+
     # A port held by someone else: lircd_start fails at once and leaves
     # nothing running; with LIRCD_PORT_WAIT it waits for the port.
     if ! command -v python3 >/dev/null; then
