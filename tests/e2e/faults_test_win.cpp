@@ -226,9 +226,13 @@ TEST_F(FaultTest, AHostHungForGoodNeverStallsWinLircAndHoldsOnlyABoundedBacklog)
   }
   EXPECT_GE(longestSendMs, 0);
   // A flood at machine speed fills the connection at once, before the host
-  // counts as stuck (timing::kStuckAfter); a remote's ten presses a second
-  // never do.
-  EXPECT_LT(longestSendMs, 8000) << "WinLIRC would have been deaf that long: " << sent;
+  // counts as stuck; a remote's ten presses a second never do. The host's
+  // silence shows only once the text it hung in has waited its empty-window
+  // wait, and Tastwerk reads on at the latest one look after the looks until
+  // stuck: so a send may block that long, and one look more on a busy
+  // machine, but never for as long as the host hangs.
+  const auto readsOnWithin = timing::kEmptyWindowWait + timing::kStuckAfter + 2 * timing::kStuckHostLook;
+  EXPECT_LT(longestSendMs, readsOnWithin.count()) << "WinLIRC would have been deaf that long: " << sent;
   const std::size_t peakKb = WorkingSetKb(tastwerk_->handle());
   EXPECT_LT(peakKb, idleKb + 8 * 1024);
   EXPECT_TRUE(tastwerk_->IsRunning());
@@ -317,7 +321,8 @@ TEST_F(FaultTest, AHostThatHangsInTheMiddleOfAWriteIsFoundStuckAndWinLircIsReadO
     if (at != std::string::npos) longestSendMs = std::max(longestSendMs, std::atoll(line.c_str() + at + 13));
   }
   EXPECT_GE(longestSendMs, 0);
-  EXPECT_LT(longestSendMs, 12'000) << "WinLIRC would have been deaf that long";
+  const auto readsOnWithin = timing::kHostWatch + timing::kStuckAfter + 2 * timing::kStuckHostLook;
+  EXPECT_LT(longestSendMs, readsOnWithin.count()) << "WinLIRC would have been deaf that long";
   EXPECT_TRUE(tastwerk_->IsRunning());
   host.Kill();
   EXPECT_TRUE(tastwerk_->WaitForExit(60s).has_value());
