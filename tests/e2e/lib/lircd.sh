@@ -391,10 +391,13 @@ lircd_sighup() {
 lircd_stop() {
     local pid=$_LIRCD_PID rc=0 end
     if [[ -n $pid ]]; then
-        if _lircd_alive "$pid"; then
+        # Our own child, not yet reaped, whether or not it has become lircd
+        # yet: passing over one that is still on its way would leave the wait
+        # below waiting for a lircd that then runs for good.
+        if _lircd_child_runs "$pid"; then
             kill -TERM "$pid" 2>/dev/null || true
             end=$(_lircd_deadline "$LIRCD_DEADLINE")
-            while _lircd_alive "$pid"; do
+            while _lircd_child_runs "$pid"; do
                 if ! _lircd_before "$end"; then
                     _lircd_err "lircd (pid $pid) ignored SIGTERM for ${LIRCD_DEADLINE}s; killing it"
                     kill -KILL "$pid" 2>/dev/null || true

@@ -221,6 +221,25 @@ EOF
     fi
     lircd_stop || fail "lircd_stop after a slow start"
 
+    # A start that gives up while its child is still on its way ends that
+    # child, instead of waiting for it for good. This "lircd" never becomes
+    # one: it reads from a pipe nobody writes to, with no process of its own,
+    # and gives up after a while by itself. The start runs in a shell of its
+    # own, so that a start that hangs is seen here.
+    mkdir -p -- "$work/never-starts"
+    mkfifo -- "$work/never-starts/lircd.fifo"
+    printf '%s\n' '#!/usr/bin/env bash' \
+        'exec -a never-starts bash -c '"'"'read -r -t 90 <>"$1"'"'"' never-starts "$0.fifo"' \
+        >"$work/never-starts/lircd"
+    chmod +x -- "$work/never-starts/lircd"
+    local said
+    said=$(PATH=$work/never-starts:$PATH LIRCD_DEADLINE=2 LIRCD_PORT_WAIT=$port_wait timeout 60 bash -c '
+        source "$1/lircd.sh"
+        lircd_start "$2" 2>/dev/null && echo "started one that never becomes lircd"
+        [[ -z $_LIRCD_PID ]] || echo "left its child behind"' gives-up "$here" "$work/never-starts/run" ||
+        echo "did not return within 60 s")
+    [[ -z $said ]] || fail "a start that gave up: $said"
+
     # A port held by someone else: lircd_start fails at once and leaves
     # nothing running; with LIRCD_PORT_WAIT it waits for the port.
     if ! command -v python3 >/dev/null; then
