@@ -186,10 +186,19 @@ TEST_F(PressFlowTest, APressDecidedWhileTheModulesWindowShowsOrHidesIsSentOrShow
   std::atomic<bool> done{false};
   // Numbered presses: "17e-12" reads as a number between 0 and 9, so it is
   // sent as a digit under its own name, and each press is told apart.
+  const auto press = [&](int i) {
+    link.unread.push_back("0000000000000002 00 " + std::to_string(i) + "e-12 demo\n");
+    flow.Feed();
+  };
+  // One press each way before the race, so that both ways are counted
+  // however the threads are scheduled.
+  flow.ShowNamesWhileShown(&window);
+  press(kPresses);
+  flow.ShowNamesWhileShown(nullptr);
+  press(kPresses + 1);
   std::thread channel([&] {
     for (int i = 0; i < kPresses; ++i) {
-      link.unread.push_back("0000000000000002 00 " + std::to_string(i) + "e-12 demo\n");
-      flow.Feed();
+      press(i);
       // Some presses come after at least one switch, whatever the timing.
       while (i == kPresses / 2 && switches.load() < 2) std::this_thread::yield();
     }
@@ -204,12 +213,12 @@ TEST_F(PressFlowTest, APressDecidedWhileTheModulesWindowShowsOrHidesIsSentOrShow
   std::map<std::wstring, int> decided;
   for (const std::wstring& command : host.sent) ++decided[command.substr(std::wstring(L"CtrlNumberClick|").size())];
   for (const std::wstring& name : window.shownNames) ++decided[name];
-  ASSERT_EQ(decided.size(), static_cast<std::size_t>(kPresses)) << "no press lost";
+  ASSERT_EQ(decided.size(), static_cast<std::size_t>(kPresses + 2)) << "no press lost";
   for (const auto& [name, times] : decided) EXPECT_EQ(times, 1) << ::testing::PrintToString(name) << ": sent and shown";
   EXPECT_FALSE(host.sent.empty());
   EXPECT_FALSE(window.shownNames.empty());
   const std::vector<std::wstring> lines = log.LinesStartingWith(L"von WinLIRC");
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPresses)) << "one log line for each press";
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kPresses + 2)) << "one log line for each press";
   const auto notSent = std::count_if(lines.begin(), lines.end(), [](const std::wstring& line) {
     return line.find(L"-> nicht gesendet: das Fenster des Moduls ist offen") != std::wstring::npos;
   });
