@@ -213,7 +213,7 @@ TEST_F(ModuleWindowTest, AppCloseWhileShownEndsTheModuleClosesItsWinLircAndSaves
   EXPECT_EQ(host_->Records().size(), 1u);
   const std::vector<std::string> log = testing::ReadLines(LogFile());
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-    return line.find("nicht gespeicherte Zuordnungen gehen verloren") != std::string::npos;
+    return line.find("Was darin seit dem letzten Speichern") != std::string::npos;
   }));
 }
 
