@@ -152,20 +152,22 @@ void PressFlow::OnClosed(std::uint32_t error) {
   ScheduleReconnect();
 }
 
+PressFlow::Read PressFlow::TakeAHelping() {
+  std::string received;
+  const Read read = connection_.ReadSome(received);
+  Take(received);
+  if (read == Read::kEnded) EndFound();
+  return read;
+}
+
 void PressFlow::ReadWhatWaits() {
   // While the host is slow, lines are left in the connection rather than
   // piled up here; whoever delivers them reads on afterwards.
   if (!reading_ || Busy()) return;
   handled_ = 0;
   for (int helping = 0; helping < kHelpingsPerFeed; ++helping) {
-    std::string received;
-    const Read read = connection_.ReadSome(received);
-    Take(received);
-    if (read == Read::kEnded) {
-      EndFound();
-      return;
-    }
-    if (read == Read::kAllRead || handled_ != 0 || Busy()) return;
+    const Read read = TakeAHelping();
+    if (read == Read::kEnded || read == Read::kAllRead || handled_ != 0 || Busy()) return;
   }
   // A flood of lines that make nothing: this asks the system about the
   // end, which also wakes the reader again for the rest.
@@ -264,14 +266,8 @@ void PressFlow::LookAtTheHost() {
 
 void PressFlow::ReadWhileThereIsRoom() {
   for (int helping = 0; helping < kHelpingsPerStuckLook && !Busy(); ++helping) {
-    std::string received;
-    const Read read = connection_.ReadSome(received);
-    Take(received);
-    if (read == Read::kEnded) {
-      EndFound();
-      return;
-    }
-    if (read == Read::kAllRead) return;
+    const Read read = TakeAHelping();
+    if (read == Read::kEnded || read == Read::kAllRead) return;
   }
 }
 

@@ -146,6 +146,8 @@ class PressFlow final : public Feeder {
   // nothing to send must read on: Windows signals the end of a connection
   // once, and it may have come with those bytes.
   void ReadWhatWaits() TW_REQUIRES(lock_);
+  // Reads one helping and takes its lines; at the end, ends the connection.
+  Read TakeAHelping() TW_REQUIRES(lock_);
   void Take(std::string_view bytes) TW_REQUIRES(lock_);
   void EndFound() TW_REQUIRES(lock_);
   void HandleWaitingLines() TW_REQUIRES(lock_);

@@ -51,6 +51,32 @@ class ModulePresses : public ::testing::Test {
   bool WaitUntilTheChannelSleeps() {
     return port_->WaitFor([](const FakeHostPort& port) { return port.asleep(); });
   }
+  // The host takes the first text, then holds each one: the channel's
+  // thread waits for it with the rest of `first` presses queued, and nobody
+  // reads the connection, where `behind` more wait before WinLIRC's end.
+  void HoldTheHostWithPressesAndAnEndBehind(int first, int behind) {
+    ConnectNow();
+    port_->pollsUntilTaken = -1;
+    port_->SetHoldPauses(true);
+    socket_.PeerSends(DigitLines(0, first));
+    ASSERT_TRUE(port_->WaitFor([](const FakeHostPort& port) { return port.pausesBegun_ >= 1; }));
+    socket_.PeerSends(DigitLines(first, behind), /*thenEnds=*/true);
+  }
+  // The end is found at the first look at the slow host, not after the
+  // backlog; once the host takes texts again, every press of before goes
+  // first, in order.
+  void ExpectTheEndFoundAtTheFirstLookAndEveryPressDelivered(int presses) {
+    socket_.PumpMessages(flow_);  // "the host is slow"
+    ASSERT_TRUE(socket_.Runs(Timer::kStuckHostLook));
+    flow_.OnTimer(Timer::kStuckHostLook);  // one look, a second later
+    socket_.PumpMessages(flow_);
+    EXPECT_TRUE(socket_.Runs(Timer::kReconnect)) << "found at the first look, not after the backlog";
+
+    port_->pollsUntilTaken = 0;
+    port_->SetHoldPauses(false);
+    ASSERT_TRUE(port_->WaitForWrites(presses));
+    EXPECT_EQ(port_->frames(), DigitFrames(0, presses));
+  }
 
   KeyMap keys_;
   std::shared_ptr<FakeHostPort> port_ = std::make_shared<FakeHostPort>();
@@ -83,25 +109,8 @@ TEST_F(ModulePresses, LastBytesThatMakeNothingAndTheEndInOneSignalStillLeadToARe
 }
 
 TEST_F(ModulePresses, AnEndBehindAHostThatHoldsEverythingUpIsFoundAtTheNextLookAndTheBacklogStillGoesFirst) {
-  ConnectNow();
-  // The host takes the first text, then holds each one: the channel's
-  // thread waits for it and nobody reads the connection.
-  port_->pollsUntilTaken = -1;
-  port_->SetHoldPauses(true);
-  socket_.PeerSends(DigitLines(0, 200));
-  ASSERT_TRUE(port_->WaitFor([](const FakeHostPort& port) { return port.pausesBegun_ >= 1; }));
-  socket_.PeerSends(DigitLines(200, 50), /*thenEnds=*/true);
-
-  socket_.PumpMessages(flow_);  // "the host is slow"
-  ASSERT_TRUE(socket_.Runs(Timer::kStuckHostLook));
-  flow_.OnTimer(Timer::kStuckHostLook);  // one look, a second later
-  socket_.PumpMessages(flow_);
-  EXPECT_TRUE(socket_.Runs(Timer::kReconnect)) << "found at the first look, not after the backlog";
-
-  port_->pollsUntilTaken = 0;
-  port_->SetHoldPauses(false);
-  ASSERT_TRUE(port_->WaitForWrites(250));
-  EXPECT_EQ(port_->frames(), DigitFrames(0, 250));
+  ASSERT_NO_FATAL_FAILURE(HoldTheHostWithPressesAndAnEndBehind(200, 50));
+  ExpectTheEndFoundAtTheFirstLookAndEveryPressDelivered(250);
 }
 
 // A backlog within what the flow holds, and presses behind it still in the
@@ -112,25 +121,8 @@ class ModulePressesAtAnEnd : public ModulePresses, public ::testing::WithParamIn
 
 TEST_P(ModulePressesAtAnEnd, AnEndBehindPressesStillInTheConnectionAtASlowHostIsFoundAtTheNextLook) {
   if (GetParam()) socket_.TellTheEndOnlyOnceRead();
-  ConnectNow();
-  // The host takes the first text and holds the next: the channel's
-  // thread waits for it with the rest queued, and reads nothing meanwhile.
-  port_->pollsUntilTaken = -1;
-  port_->SetHoldPauses(true);
-  socket_.PeerSends(DigitLines(0, 10));
-  ASSERT_TRUE(port_->WaitFor([](const FakeHostPort& port) { return port.pausesBegun_ >= 1; }));
-  socket_.PeerSends(DigitLines(10, 5), /*thenEnds=*/true);
-
-  socket_.PumpMessages(flow_);  // "the host is slow"
-  ASSERT_TRUE(socket_.Runs(Timer::kStuckHostLook));
-  flow_.OnTimer(Timer::kStuckHostLook);  // one look, a second later
-  socket_.PumpMessages(flow_);
-  EXPECT_TRUE(socket_.Runs(Timer::kReconnect)) << "found at the first look, not after the backlog";
-
-  port_->pollsUntilTaken = 0;
-  port_->SetHoldPauses(false);
-  ASSERT_TRUE(port_->WaitForWrites(15));
-  EXPECT_EQ(port_->frames(), DigitFrames(0, 15));
+  ASSERT_NO_FATAL_FAILURE(HoldTheHostWithPressesAndAnEndBehind(10, 5));
+  ExpectTheEndFoundAtTheFirstLookAndEveryPressDelivered(15);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndTold, ModulePressesAtAnEnd, ::testing::Bool(),
