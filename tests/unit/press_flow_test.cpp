@@ -181,7 +181,7 @@ TEST_F(PressFlowTest, APressDecidedWhileTheModulesWindowShowsOrHidesIsSentOrShow
   ConnectAtOnce(flow);
   FakeSettingsWindow window;
   constexpr int kPresses = 2000;
-  host.capacity = kPresses;
+  host.capacity = kPresses + 2;  // room for every press, the two before the race too, if all are sent
   std::atomic<int> switches{0};
   std::atomic<bool> done{false};
   // Numbered presses: "17e-12" reads as a number between 0 and 9, so it is
