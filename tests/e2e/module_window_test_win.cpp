@@ -18,6 +18,12 @@ constexpr int kLeiser = 13;  // the function button of "Leiser"
 
 class ModuleWindowTest : public ModuleFixture {
  protected:
+  // Whether a line of the module's log holds these words.
+  bool LogSays(std::string_view words) {
+    const std::vector<std::string> log = testing::ReadLines(LogFile());
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& line) { return line.find(words) != std::string::npos; });
+  }
   // The module runs with VOL_UP on "Lauter", and a press acts.
   void StartModuleThatActs() {
     KeyMap keys;
@@ -131,15 +137,10 @@ TEST_F(ModuleWindowTest, AnsweredJaTheModuleShowsItsWindowAndASaveThereActsAtThe
   EXPECT_EQ(TextsReceived(host_->Records()).size(), 4u) << "Register, a press before, two after";
   EXPECT_TRUE(tastwerk_->IsRunning());
 
-  const std::vector<std::string> log = testing::ReadLines(LogFile());
-  const auto says = [&](std::string_view words) {
-    return std::any_of(log.begin(), log.end(),
-                       [&](const std::string& line) { return line.find(words) != std::string::npos; });
-  };
-  EXPECT_TRUE(says("Fenster des Moduls angezeigt"));
-  EXPECT_TRUE(says("nicht gesendet: das Fenster des Moduls ist offen"));
-  EXPECT_TRUE(says("Im Fenster des Moduls gespeichert: Leiser \"\" -> \"VOL_DOWN\""));
-  EXPECT_TRUE(says("Fenster des Moduls geschlossen"));
+  EXPECT_TRUE(LogSays("Fenster des Moduls angezeigt"));
+  EXPECT_TRUE(LogSays("nicht gesendet: das Fenster des Moduls ist offen"));
+  EXPECT_TRUE(LogSays("Im Fenster des Moduls gespeichert: Leiser \"\" -> \"VOL_DOWN\""));
+  EXPECT_TRUE(LogSays("Fenster des Moduls geschlossen"));
 }
 
 // Closed with the close box, Esc or Alt+F4 without saving: the window
@@ -211,10 +212,7 @@ TEST_F(ModuleWindowTest, AppCloseWhileShownEndsTheModuleClosesItsWinLircAndSaves
   EXPECT_FALSE(WinLircRuns()) << "closed by Tastwerk, which had started it";
   EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), before);
   EXPECT_EQ(host_->Records().size(), 1u);
-  const std::vector<std::string> log = testing::ReadLines(LogFile());
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-    return line.find("Was darin seit dem letzten Speichern") != std::string::npos;
-  }));
+  EXPECT_TRUE(LogSays("Was darin seit dem letzten Speichern"));
 }
 
 TEST_F(ModuleWindowTest, TheHostWindowGoneWhileShownEndsTheModuleAtTheNextLook) {
